@@ -1,0 +1,195 @@
+#include "engine/engine.h"
+
+#include <filesystem>
+#include <stdexcept>
+
+namespace engine {
+
+namespace {
+thread_local Engine* g_current = nullptr;
+}
+
+Engine::Engine(EngineOptions options) : options_(std::move(options)) {
+  previous_ = g_current;
+  g_current = this;
+  log.SetEcho(options_.echoLog);
+  random.Seed(options_.seed);
+  if (options_.prefsPath.empty()) {
+    prefs.OpenInMemory();
+  } else {
+    prefs.Open(options_.prefsPath, &log);
+    std::filesystem::path p(options_.prefsPath);
+    analytics.SetEventsFile((p.parent_path() / (p.stem().string() + ".events.jsonl")).string());
+  }
+  std::vector<ContentError> errors;
+  if (!options_.contentDir.empty() && !content.Open(options_.contentDir, errors))
+    for (auto& e : errors) log.Warning("content: " + e.ToString());
+}
+
+Engine::~Engine() {
+  scene_.reset();
+  asyncScene_.reset();
+  tweens.KillAll();
+  g_current = previous_;
+}
+
+Engine& Engine::Current() {
+  if (!g_current) throw std::logic_error("no engine: create an engine::Engine before using components");
+  return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+// --- scenes -------------------------------------------------------------------------------------
+
+void Engine::LoadScene(int buildIndex) {
+  if (buildIndex < 0 || buildIndex >= content.SceneCount()) {
+    log.Warning("LoadScene: build index " + std::to_string(buildIndex) + " is not in the build (" +
+                std::to_string(content.SceneCount()) + " scenes)");
+    return;
+  }
+  if (inFrame_)
+    pendingLoad_ = buildIndex;
+  else
+    LoadNow(buildIndex);
+}
+
+void Engine::LoadScene(const std::string& name) {
+  int index = content.BuildIndexOf(name);
+  if (index < 0) {
+    log.Warning("LoadScene: no scene named \"" + name + "\" in the build");
+    return;
+  }
+  LoadScene(index);
+}
+
+std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
+  auto op = std::make_shared<AsyncLoad>();
+  op->buildIndex = buildIndex;
+  if (buildIndex < 0 || buildIndex >= content.SceneCount()) {
+    log.Warning("LoadSceneAsync: build index " + std::to_string(buildIndex) + " is not in the build");
+    op->failed = true;
+    return op;
+  }
+  asyncLoad_ = op;
+  return op;
+}
+
+bool Engine::LoadNow(int buildIndex) {
+  const std::string& file = content.SceneFile(buildIndex);
+  std::vector<ContentError> errors;
+  SceneSpec spec;
+  auto next = std::make_unique<Scene>(*this, content.SceneName(buildIndex), buildIndex);
+  if (physicsFactory) next->SetPhysics(physicsFactory(*next));
+  bool ok = content.ParseScene(file, spec, errors) &&
+            content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
+  if (!ok) {
+    for (auto& e : errors) log.Warning("scene not loaded: " + e.ToString());
+    return false;
+  }
+  scene_ = std::move(next);
+  physicsAccumulator_ = 0;
+  return true;
+}
+
+bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
+  std::vector<ContentError> errors;
+  SceneSpec spec;
+  auto next = std::make_unique<Scene>(*this, std::filesystem::path(path).stem().string(), buildIndex);
+  if (physicsFactory) next->SetPhysics(physicsFactory(*next));
+  bool ok = content.ParseScene(path, spec, errors) &&
+            content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
+  if (!ok) {
+    for (auto& e : errors) log.Warning("scene not loaded: " + e.ToString());
+    return false;
+  }
+  scene_ = std::move(next);
+  physicsAccumulator_ = 0;
+  return true;
+}
+
+Scene& Engine::NewEmptyScene(const std::string& name) {
+  SwitchTo(nullptr);
+  scene_ = std::make_unique<Scene>(*this, name, -1);
+  if (physicsFactory) scene_->SetPhysics(physicsFactory(*scene_));
+  physicsAccumulator_ = 0;
+  return *scene_;
+}
+
+void Engine::SwitchTo(std::unique_ptr<Scene> next) {
+  scene_.reset();  // disables and destroys every component of the old scene
+  scene_ = std::move(next);
+}
+
+void Engine::RunPendingLoad() {
+  if (pendingLoad_) {
+    int index = *pendingLoad_;
+    pendingLoad_.reset();
+    asyncLoad_.reset();  // a synchronous load wins over a background one
+    LoadNow(index);
+    return;
+  }
+  if (!asyncLoad_) return;
+  // The background load takes two frames: one to read and check the file, one to build it.
+  auto op = asyncLoad_;
+  if (op->progress < 0.9f) {
+    op->progress = 0.9f;
+    return;
+  }
+  asyncLoad_.reset();
+  if (LoadNow(op->buildIndex)) {
+    op->progress = 1.0f;
+    op->done = true;
+  } else {
+    op->failed = true;
+  }
+}
+
+// --- the loop -----------------------------------------------------------------------------------
+
+void Engine::RunPhysics() {
+  if (time.timeScale <= 0) return;
+  physicsAccumulator_ += time.deltaTime;
+  if (physicsAccumulator_ > time.maximumDeltaTime) physicsAccumulator_ = time.maximumDeltaTime;
+  const float frameDelta = time.deltaTime;
+  const float step = time.fixedDeltaTime;
+  while (physicsAccumulator_ + 1e-6 >= step && scene_) {
+    time.inFixedStep = true;
+    time.deltaTime = step;
+    scene_->RunFixedUpdates();
+    if (ScenePhysics* p = scene_->Physics()) p->Step(step);
+    physicsAccumulator_ -= step;
+  }
+  time.inFixedStep = false;
+  time.deltaTime = frameDelta;
+}
+
+void Engine::Frame(float dt, const std::function<void()>& draw) {
+  inFrame_ = true;
+  pointer.BeginFrame();
+  social.Tick();
+  time.frameCount++;
+  time.unscaledDeltaTime = dt;
+  time.deltaTime = dt * time.timeScale;
+  time.unscaledTime += dt;
+  time.time += time.deltaTime;
+
+  if (scene_) {
+    scene_->RunStarts();                   // 1
+    RunPhysics();                          // 2
+    scene_->RunUpdates();                  // 3
+  }
+  tweens.Advance(time.deltaTime, dt);      // 3
+  if (scene_) {
+    scene_->Routines().ResumeFrame();      // 4
+    scene_->RunScheduledCalls();           // 4
+    scene_->RunLateUpdates();              // 5
+    scene_->FlushDestroyed();              // 6
+  }
+  if (draw) draw();                        // 7
+  if (scene_) scene_->Routines().ResumeEndOfFrame();  // 8
+  inFrame_ = false;
+  RunPendingLoad();                        // 9
+}
+
+}  // namespace engine

@@ -1,0 +1,216 @@
+#include "engine/scene/object.h"
+
+#include <algorithm>
+#include <glm/gtx/matrix_decompose.hpp>
+
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+namespace {
+uint64_t g_transformEpoch = 1;
+
+Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
+  Mat4 m = glm::mat4_cast(q);
+  m[0] *= s.x;
+  m[1] *= s.y;
+  m[2] *= s.z;
+  m[3] = Vec4(p, 1);
+  return m;
+}
+}  // namespace
+
+SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
+
+SceneObject::~SceneObject() { MarkDead(); }
+
+// --- activation ------------------------------------------------------------------------------
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active) return;
+  activeSelf_ = active;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_;
+  if (now != activeInHierarchy_) {
+    activeInHierarchy_ = now;
+    if (live_ && scene_) {
+      if (now)
+        scene_->OnObjectActivated(*this);
+      else
+        scene_->OnObjectDeactivated(*this);
+    }
+  }
+  // Copy: a hook above may re-parent.
+  std::vector<SceneObject*> kids = children_;
+  for (SceneObject* c : kids) c->UpdateActiveInHierarchy(activeInHierarchy_);
+}
+
+// --- hierarchy -------------------------------------------------------------------------------
+
+SceneObject* SceneObject::Child(int index) const {
+  if (index < 0 || index >= ChildCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int SceneObject::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto& s = parent_->children_;
+  return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
+}
+
+void SceneObject::LinkChild(SceneObject* child) {
+  children_.push_back(child);
+  child->parent_ = this;
+}
+
+void SceneObject::UnlinkChild(SceneObject* child) {
+  std::erase(children_, child);
+  child->parent_ = nullptr;
+}
+
+bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
+  for (const SceneObject* o = parent_; o; o = o->parent_)
+    if (o == ancestor) return true;
+  return false;
+}
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
+  if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  const Mat4 world = LocalToWorld();
+  const Quat worldRot = Rotation();
+  const Vec3 worldScale = LossyScale();
+  if (parent_) parent_->UnlinkChild(this);
+  if (parent) parent->LinkChild(this);
+  if (keepWorldPose) {
+    if (parent) {
+      localPosition_ = Vec3(glm::inverse(parent->LocalToWorld()) * world[3]);
+      localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
+      Vec3 ps = parent->LossyScale();
+      localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                         ps.z != 0 ? worldScale.z / ps.z : 0);
+    } else {
+      localPosition_ = Vec3(world[3]);
+      localRotation_ = worldRot;
+      localScale_ = worldScale;
+    }
+  }
+  MarkTransformDirty();
+  UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view path) const {
+  const SceneObject* at = this;
+  while (!path.empty()) {
+    size_t slash = path.find('/');
+    std::string_view part = path.substr(0, slash);
+    const SceneObject* next = nullptr;
+    for (SceneObject* c : at->children_)
+      if (c->name_ == part && !c->destroying_) {
+        next = c;
+        break;
+      }
+    if (!next) return nullptr;
+    at = next;
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+  }
+  return const_cast<SceneObject*>(at);
+}
+
+// --- transform -------------------------------------------------------------------------------
+
+void SceneObject::MarkTransformDirty() {
+  transformVersion_ = ++g_transformEpoch;
+  if (worldDirty_) return;  // the subtree below is dirty already
+  worldDirty_ = true;
+  for (SceneObject* c : children_) c->MarkTransformDirty();
+}
+
+uint64_t SceneObject::TransformVersion() const {
+  uint64_t v = transformVersion_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) v = std::max(v, o->transformVersion_);
+  return v;
+}
+
+void SceneObject::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkTransformDirty();
+}
+void SceneObject::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkTransformDirty();
+}
+void SceneObject::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkTransformDirty();
+}
+void SceneObject::SetLocalPose(const Vec3& p, const Quat& q) {
+  localPosition_ = p;
+  localRotation_ = glm::normalize(q);
+  MarkTransformDirty();
+}
+
+const Mat4& SceneObject::LocalToWorld() const {
+  if (worldDirty_) {
+    Mat4 local = Compose(localPosition_, localRotation_, localScale_);
+    localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
+    worldDirty_ = false;
+  }
+  return localToWorld_;
+}
+
+Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+
+Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
+
+Quat SceneObject::Rotation() const {
+  Quat q = localRotation_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+  return q;
+}
+
+Vec3 SceneObject::LossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* o = parent_; o; o = o->parent_) s *= o->localScale_;
+  return s;
+}
+
+void SceneObject::SetPosition(const Vec3& p) {
+  localPosition_ = parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)) : p;
+  MarkTransformDirty();
+}
+
+void SceneObject::SetRotation(const Quat& q) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  MarkTransformDirty();
+}
+
+void SceneObject::SetPose(const Vec3& p, const Quat& q) {
+  if (parent_) {
+    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+    localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
+  MarkTransformDirty();
+}
+
+Vec3 SceneObject::TransformPoint(const Vec3& local) const { return Vec3(LocalToWorld() * Vec4(local, 1)); }
+Vec3 SceneObject::InverseTransformPoint(const Vec3& world) const { return Vec3(WorldToLocal() * Vec4(world, 1)); }
+Vec3 SceneObject::TransformDirection(const Vec3& local) const { return Rotation() * local; }
+Vec3 SceneObject::InverseTransformDirection(const Vec3& world) const { return glm::inverse(Rotation()) * world; }
+
+// --- components ------------------------------------------------------------------------------
+
+Component* SceneObject::AddComponent(std::unique_ptr<Component> component) {
+  Component* c = component.get();
+  c->object_ = this;
+  components_.push_back(std::move(component));
+  if (live_ && scene_) scene_->OnComponentAdded(*c);
+  return c;
+}
+
+}  // namespace engine

@@ -1,0 +1,225 @@
+#pragma once
+// SceneObject: a named object of a scene with a transform, a place in the hierarchy and
+// components. Objects are owned by their scene; hold them through Ref<SceneObject>.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+#include "engine/scene/reflect.h"
+
+namespace engine {
+
+class Scene;
+
+class SceneObject : public Tracked {
+ public:
+  SceneObject(Scene* scene, std::string name, int id);
+  ~SceneObject() override;
+
+  // --- identity -------------------------------------------------------------------------------
+  int Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+  Scene* GetScene() const { return scene_; }
+  // True once the scene has adopted the object (its hooks run); false while a load stages it.
+  bool IsLive() const { return live_; }
+  bool IsDestroying() const { return destroying_; }
+
+  // --- activation -----------------------------------------------------------------------------
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Deactivating disables the components below and stops their routines; activating a
+  // never-active object runs its components' creation hooks first.
+  void SetActive(bool active);
+
+  // --- hierarchy ------------------------------------------------------------------------------
+  SceneObject* Parent() const { return parent_; }
+  int ChildCount() const { return static_cast<int>(children_.size()); }
+  SceneObject* Child(int index) const;  // nullptr outside the range
+  const std::vector<SceneObject*>& Children() const { return children_; }
+  int SiblingIndex() const;
+  // Re-parents (nullptr: to the scene root). With `keepWorldPose` the world position, rotation and
+  // scale stay; without it the local ones do.
+  void SetParent(SceneObject* parent, bool keepWorldPose = true);
+  bool IsDescendantOf(const SceneObject* ancestor) const;
+  // A descendant by a "/"-separated path of names ("Body/Head").
+  SceneObject* FindChild(std::string_view path) const;
+
+  // --- transform ------------------------------------------------------------------------------
+  const Vec3& LocalPosition() const { return localPosition_; }
+  const Quat& LocalRotation() const { return localRotation_; }
+  const Vec3& LocalScale() const { return localScale_; }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalScale(const Vec3& s);
+  void SetLocalPose(const Vec3& p, const Quat& q);
+  Vec3 LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
+  void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(EulerDegrees(e)); }
+
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 LossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetPose(const Vec3& p, const Quat& q);
+  Vec3 EulerAngles() const { return ToEulerDegrees(Rotation()); }
+  void SetEulerAngles(const Vec3& e) { SetRotation(EulerDegrees(e)); }
+  void Translate(const Vec3& worldDelta) { SetPosition(Position() + worldDelta); }
+
+  const Mat4& LocalToWorld() const;
+  Mat4 WorldToLocal() const;
+  Vec3 TransformPoint(const Vec3& local) const;
+  Vec3 InverseTransformPoint(const Vec3& world) const;
+  Vec3 TransformDirection(const Vec3& local) const;  // rotation only
+  Vec3 InverseTransformDirection(const Vec3& world) const;
+  Vec3 Forward() const { return Rotation() * kForward; }
+  Vec3 Up() const { return Rotation() * kUp; }
+  Vec3 Right() const { return Rotation() * kRight; }
+  // Changes whenever this object's world transform changes (its own or an ancestor's), so that
+  // physics can tell which bodies the game moved.
+  uint64_t TransformVersion() const;
+
+  // --- components -----------------------------------------------------------------------------
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  std::vector<T*> GetComponents() const;
+  // This object first, then its descendants depth first. Inactive objects are skipped unless asked.
+  template <class T>
+  T* GetComponentInChildren(bool includeInactive = false) const;
+  template <class T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
+  // This object first, then its ancestors.
+  template <class T>
+  T* GetComponentInParent() const;
+  template <class T>
+  T* AddComponent();
+  // Adds a component made elsewhere (the scene loader and templates).
+  Component* AddComponent(std::unique_ptr<Component> component);
+
+ private:
+  friend class Scene;
+  friend class SceneBuilder;
+  void MarkTransformDirty();
+  void LinkChild(SceneObject* child);
+  void UnlinkChild(SceneObject* child);
+  void UpdateActiveInHierarchy(bool parentActive);
+  template <class T, class Visit>
+  bool VisitDepthFirst(bool includeInactive, Visit&& visit) const;
+
+  Scene* scene_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  int id_;
+  int layer_ = 0;
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = true;
+  bool live_ = false;
+  bool destroying_ = false;
+
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_ = IdentityQuat();
+  Vec3 localScale_{1, 1, 1};
+  mutable Mat4 localToWorld_{1.0f};
+  mutable bool worldDirty_ = true;
+  uint64_t transformVersion_ = 0;
+
+  std::vector<std::unique_ptr<Component>> components_;
+};
+
+// --- templates -----------------------------------------------------------------------------------
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponents() const {
+  std::vector<T*> out;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+  return out;
+}
+
+template <class T, class Visit>
+bool SceneObject::VisitDepthFirst(bool includeInactive, Visit&& visit) const {
+  if (!includeInactive && !activeInHierarchy_) return false;
+  for (auto& c : components_)
+    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying())
+      if (visit(t)) return true;
+  for (SceneObject* child : children_)
+    if (child->VisitDepthFirst<T>(includeInactive, visit)) return true;
+  return false;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  VisitDepthFirst<T>(includeInactive, [&](T* t) {
+    found = t;
+    return true;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> out;
+  VisitDepthFirst<T>(includeInactive, [&](T* t) {
+    out.push_back(t);
+    return false;
+  });
+  return out;
+}
+
+template <class T>
+T* SceneObject::GetComponentInParent() const {
+  for (const SceneObject* o = this; o; o = o->parent_)
+    if (T* t = o->GetComponent<T>()) return t;
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::AddComponent() {
+  auto owned = std::make_unique<T>();
+  T* raw = owned.get();
+  raw->SetType(&TypeOf<T>());
+  AddComponent(std::move(owned));
+  return raw;
+}
+
+template <class U>
+U* ComponentOn(SceneObject* o) {
+  return o->GetComponent<U>();
+}
+
+template <class T>
+T* Component::GetComponent() const {
+  return object_->GetComponent<T>();
+}
+template <class T>
+T* Component::GetComponentInChildren(bool includeInactive) const {
+  return object_->GetComponentInChildren<T>(includeInactive);
+}
+template <class T>
+T* Component::GetComponentInParent() const {
+  return object_->GetComponentInParent<T>();
+}
+
+}  // namespace engine

@@ -1,0 +1,398 @@
+#pragma once
+// One declaration per component type: its name, the fields a scene may set (and the state the
+// dump shows), its public operations without arguments, and the hooks it overrides. The scene
+// loader, the state dump, scheduled calls, button presses and input-script calls all read it.
+//
+//   struct Door : engine::Component {
+//     STICKSTACK_COMPONENT(Door)
+//     float speed = 1;
+//     void Open();
+//     static void Reflect(engine::TypeBuilder<Door>& b) {
+//       b.Field("speed", &Door::speed).Method("Open", &Door::Open);
+//     }
+//   };
+#include <functional>
+#include <map>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/scene/component.h"
+#include "engine/scene/ref.h"
+
+namespace engine {
+
+using nlohmann::json;
+class SceneObject;
+struct ObjectSpec;
+
+// A reference to a template file, set in a scene as its path relative to the content folder.
+struct TemplateRef {
+  std::shared_ptr<const ObjectSpec> spec;
+  std::string path;
+  explicit operator bool() const { return spec != nullptr; }
+};
+
+// What a field loader may ask of the scene being loaded.
+struct LoadContext {
+  std::string file;
+  std::string object;
+  std::function<SceneObject*(const std::string& name)> findObject;
+  std::function<TemplateRef(const std::string& path, std::string& error)> loadTemplate;
+};
+
+// --- value codecs ------------------------------------------------------------------------------
+// Load returns an empty string on success, otherwise what was expected.
+
+template <class T, class Enable = void>
+struct Codec;
+
+template <>
+struct Codec<bool> {
+  static std::string Load(const json& j, bool& v, LoadContext&) {
+    if (!j.is_boolean()) return "expected true or false";
+    v = j.get<bool>();
+    return {};
+  }
+  static json Dump(const bool& v) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static std::string Load(const json& j, T& v, LoadContext&) {
+    if (!j.is_number_integer()) return "expected an integer";
+    v = j.get<T>();
+    return {};
+  }
+  static json Dump(const T& v) { return v; }
+};
+
+template <class T>
+struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static std::string Load(const json& j, T& v, LoadContext&) {
+    if (!j.is_number()) return "expected a number";
+    v = j.get<T>();
+    return {};
+  }
+  static json Dump(const T& v) { return v; }
+};
+
+template <>
+struct Codec<std::string> {
+  static std::string Load(const json& j, std::string& v, LoadContext&) {
+    if (!j.is_string()) return "expected a string";
+    v = j.get<std::string>();
+    return {};
+  }
+  static json Dump(const std::string& v) { return v; }
+};
+
+std::string LoadFloats(const json& j, float* out, int n);
+
+template <>
+struct Codec<Vec2> {
+  static std::string Load(const json& j, Vec2& v, LoadContext&) { return LoadFloats(j, &v.x, 2); }
+  static json Dump(const Vec2& v) { return json::array({v.x, v.y}); }
+};
+template <>
+struct Codec<Vec3> {
+  static std::string Load(const json& j, Vec3& v, LoadContext&) { return LoadFloats(j, &v.x, 3); }
+  static json Dump(const Vec3& v) { return json::array({v.x, v.y, v.z}); }
+};
+template <>
+struct Codec<Vec4> {
+  static std::string Load(const json& j, Vec4& v, LoadContext&) { return LoadFloats(j, &v.x, 4); }
+  static json Dump(const Vec4& v) { return json::array({v.x, v.y, v.z, v.w}); }
+};
+// Rotations are written as Euler degrees [x, y, z].
+template <>
+struct Codec<Quat> {
+  static std::string Load(const json& j, Quat& v, LoadContext&) {
+    Vec3 e;
+    if (auto err = LoadFloats(j, &e.x, 3); !err.empty()) return err + " (Euler degrees)";
+    v = EulerDegrees(e);
+    return {};
+  }
+  static json Dump(const Quat& v) {
+    Vec3 e = ToEulerDegrees(v);
+    return json::array({e.x, e.y, e.z});
+  }
+};
+
+// Enumerations are written by name (an integer is accepted too); declare the names once.
+template <class E>
+struct EnumNames {
+  static inline std::vector<std::pair<std::string, E>> names;
+};
+template <class E>
+void DeclareEnum(std::vector<std::pair<std::string, E>> names) {
+  EnumNames<E>::names = std::move(names);
+}
+
+template <class E>
+struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static std::string Load(const json& j, E& v, LoadContext&) {
+    if (j.is_number_integer()) {
+      v = static_cast<E>(j.get<int>());
+      return {};
+    }
+    if (j.is_string()) {
+      for (auto& [name, value] : EnumNames<E>::names)
+        if (name == j.get<std::string>()) {
+          v = value;
+          return {};
+        }
+    }
+    std::string expected = "expected one of";
+    for (auto& [name, value] : EnumNames<E>::names) expected += " " + name;
+    return expected;
+  }
+  static json Dump(const E& v) {
+    for (auto& [name, value] : EnumNames<E>::names)
+      if (value == v) return name;
+    return static_cast<int>(v);
+  }
+};
+
+std::string LoadObjectRef(const json& j, SceneObject*& out, LoadContext& ctx);
+template <class U>
+U* ComponentOn(SceneObject* o);  // defined in object.h
+json DumpObjectRef(const SceneObject* o);
+int ObjectIdOf(const Component* c);
+
+template <class T>
+struct Codec<Ref<T>> {
+  static std::string Load(const json& j, Ref<T>& v, LoadContext& ctx) {
+    SceneObject* o = nullptr;
+    if (auto err = LoadObjectRef(j, o, ctx); !err.empty()) return err;
+    if (!o) {
+      v = nullptr;
+      return {};
+    }
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      v = o;
+    } else {
+      T* c = ::engine::ComponentOn<T>(o);
+      if (!c) return "object \"" + j.get<std::string>() + "\" has no component of the field's type";
+      v = c;
+    }
+    return {};
+  }
+  static json Dump(const Ref<T>& v) {
+    if constexpr (std::is_same_v<T, SceneObject>) {
+      return DumpObjectRef(v.Get());
+    } else {
+      return v ? json(ObjectIdOf(v.Get())) : json(nullptr);
+    }
+  }
+};
+
+template <>
+struct Codec<TemplateRef> {
+  static std::string Load(const json& j, TemplateRef& v, LoadContext& ctx) {
+    if (j.is_null()) {
+      v = {};
+      return {};
+    }
+    if (!j.is_string()) return "expected a template path";
+    std::string err;
+    v = ctx.loadTemplate(j.get<std::string>(), err);
+    return err;
+  }
+  static json Dump(const TemplateRef& v) { return v ? json(v.path) : json(nullptr); }
+};
+
+template <class T>
+struct Codec<std::vector<T>> {
+  static std::string Load(const json& j, std::vector<T>& v, LoadContext& ctx) {
+    if (!j.is_array()) return "expected an array";
+    v.clear();
+    for (size_t i = 0; i < j.size(); ++i) {
+      T item{};
+      if (auto err = Codec<T>::Load(j[i], item, ctx); !err.empty())
+        return "element " + std::to_string(i) + ": " + err;
+      v.push_back(std::move(item));
+    }
+    return {};
+  }
+  static json Dump(const std::vector<T>& v) {
+    json a = json::array();
+    for (auto& item : v) a.push_back(Codec<T>::Dump(item));
+    return a;
+  }
+};
+
+template <class T>
+struct Codec<std::set<T>> {
+  static std::string Load(const json& j, std::set<T>& v, LoadContext& ctx) {
+    std::vector<T> items;
+    if (auto err = Codec<std::vector<T>>::Load(j, items, ctx); !err.empty()) return err;
+    v = std::set<T>(items.begin(), items.end());
+    return {};
+  }
+  static json Dump(const std::set<T>& v) {
+    json a = json::array();
+    for (auto& item : v) a.push_back(Codec<T>::Dump(item));
+    return a;
+  }
+};
+
+// --- the type declaration ------------------------------------------------------------------------
+
+enum HookBits : unsigned {
+  kHookUpdate = 1u << 0,
+  kHookLateUpdate = 1u << 1,
+  kHookFixedUpdate = 1u << 2,
+};
+
+struct FieldInfo {
+  std::string name;
+  bool settable = true;  // false: runtime state, shown in the dump but refused in a scene file
+  std::function<std::string(Component&, const json&, LoadContext&)> load;
+  std::function<json(const Component&)> dump;
+  // Numeric fields only (the tuning panel): read and write as a float.
+  std::function<float(const Component&)> getFloat;
+  std::function<void(Component&, float)> setFloat;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<void(Component&)> call;
+};
+
+struct ComponentType {
+  std::string name;
+  std::type_index type{typeid(void)};
+  std::function<std::unique_ptr<Component>()> create;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  unsigned hooks = 0;
+
+  const FieldInfo* FindField(const std::string& n) const;
+  const MethodInfo* FindMethod(const std::string& n) const;
+};
+
+template <class T>
+class TypeBuilder {
+ public:
+  explicit TypeBuilder(ComponentType& t) : t_(t) {}
+
+  // Declares the fields and operations of a base class too (StickmanArmy for its armies).
+  template <class Base>
+  TypeBuilder& Inherit() {
+    static_assert(std::is_base_of_v<Base, T>);
+    TypeBuilderFor<Base> base(t_);
+    Base::Reflect(base);
+    return *this;
+  }
+
+  template <class V, class Owner>
+  TypeBuilder& Field(const std::string& name, V Owner::*member) {
+    return Add(name, member, true);
+  }
+  // Runtime state: written to the dump, not settable from a scene.
+  template <class V, class Owner>
+  TypeBuilder& State(const std::string& name, V Owner::*member) {
+    return Add(name, member, false);
+  }
+
+  template <class Owner>
+  TypeBuilder& Method(const std::string& name, void (Owner::*method)()) {
+    t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    return *this;
+  }
+
+ private:
+  template <class B>
+  using TypeBuilderFor = TypeBuilder<B>;
+
+  template <class V, class Owner>
+  TypeBuilder& Add(const std::string& name, V Owner::*member, bool settable) {
+    FieldInfo f;
+    f.name = name;
+    f.settable = settable;
+    f.load = [member](Component& c, const json& j, LoadContext& ctx) {
+      return Codec<V>::Load(j, static_cast<T&>(c).*member, ctx);
+    };
+    f.dump = [member](const Component& c) { return Codec<V>::Dump(static_cast<const T&>(c).*member); };
+    if constexpr (std::is_arithmetic_v<V>) {
+      f.getFloat = [member](const Component& c) { return static_cast<float>(static_cast<const T&>(c).*member); };
+      f.setFloat = [member](Component& c, float v) { static_cast<T&>(c).*member = static_cast<V>(v); };
+    }
+    for (auto& existing : t_.fields)
+      if (existing.name == name) {
+        existing = std::move(f);  // a derived declaration wins over the base's
+        return *this;
+      }
+    t_.fields.push_back(std::move(f));
+    return *this;
+  }
+
+  ComponentType& t_;
+};
+
+template <class T>
+concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+
+template <class T>
+constexpr unsigned HookMaskOf() {
+  unsigned m = 0;
+  if constexpr (!std::is_same_v<decltype(&T::Update), void (Component::*)()>) m |= kHookUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>) m |= kHookLateUpdate;
+  if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), void (Component::*)()>) m |= kHookFixedUpdate;
+  return m;
+}
+
+// All component types known by name (the scene loader's table).
+class ComponentRegistry {
+ public:
+  static ComponentRegistry& Get();
+  void Add(ComponentType* type);
+  const ComponentType* Find(const std::string& name) const;
+  std::vector<std::string> Names() const;
+
+ private:
+  std::map<std::string, ComponentType*> byName_;
+};
+
+// The declaration of T, built on first use and registered by name.
+template <class T>
+const ComponentType& TypeOf() {
+  static ComponentType* type = [] {
+    auto* t = new ComponentType();
+    t->name = T::kTypeName;
+    t->type = std::type_index(typeid(T));
+    if constexpr (!std::is_abstract_v<T>) {
+      t->create = [t]() -> std::unique_ptr<Component> {
+        auto c = std::make_unique<T>();
+        c->SetType(t);
+        return c;
+      };
+    }
+    t->hooks = HookMaskOf<T>();
+    if constexpr (Reflectable<T>) {
+      TypeBuilder<T> b(*t);
+      T::Reflect(b);
+    }
+    ComponentRegistry::Get().Add(t);
+    return t;
+  }();
+  return *type;
+}
+
+// Makes T loadable by name from scene files.
+template <class T>
+void RegisterComponent() {
+  (void)TypeOf<T>();
+}
+
+#define STICKSTACK_COMPONENT(TypeName_) \
+ public:                                \
+  static constexpr const char* kTypeName = #TypeName_;
+
+}  // namespace engine

@@ -1,0 +1,298 @@
+#include "engine/scene/scene.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "engine/engine.h"
+#include "engine/scene/content.h"
+#include "engine/scene/reflect.h"
+
+namespace engine {
+
+namespace {
+int g_nextObjectId = 1;
+
+}  // namespace
+
+template <class Fn>
+void Scene::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
+  // By index: hooks may add components, which appends to the list.
+  for (size_t i = 0; i < list.size(); ++i) {
+    Component* c = list[i];
+    if (c && c->started_ && c->IsActiveAndEnabled()) fn(*c);
+  }
+}
+
+Scene::Scene(Engine& engine, std::string name, int buildIndex)
+    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time) {}
+
+Scene::~Scene() {
+  tearingDown_ = true;
+  // Every component is disabled before any is destroyed, so that handlers leave the event bus
+  // while the rest of the scene still exists.
+  for (size_t i = 0; i < objects_.size(); ++i)
+    for (auto& c : objects_[i]->components_) Disable(*c);
+  for (size_t i = 0; i < objects_.size(); ++i)
+    for (auto& c : objects_[i]->components_)
+      if (c->awoken_) c->OnDestroy();
+  routines_.Clear();
+  calls_.clear();
+  physics_.reset();
+  for (auto& o : objects_) {
+    o->MarkDead();
+    for (auto& c : o->components_) c->MarkDead();
+  }
+  for (auto& o : objects_) o->children_.clear();
+  objects_.clear();
+}
+
+int Scene::NextObjectId() { return g_nextObjectId++; }
+
+// --- objects ----------------------------------------------------------------------------------
+
+SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
+  std::vector<std::unique_ptr<SceneObject>> staged;
+  staged.push_back(std::make_unique<SceneObject>(this, std::move(name), NextObjectId()));
+  return Adopt(std::move(staged), parent);
+}
+
+SceneObject* Scene::Instantiate(const ObjectSpec& spec, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+  std::vector<ContentError> errors;
+  SceneObject* o = engine_.content.Instantiate(spec, *this, position, rotation, parent, errors);
+  for (auto& e : errors) engine_.log.Warning("instantiate: " + e.ToString());
+  return o;
+}
+
+SceneObject* Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> staged, SceneObject* parent) {
+  if (staged.empty()) return nullptr;
+  SceneObject* first = staged.front().get();
+  std::vector<SceneObject*> order;
+  order.reserve(staged.size());
+  for (auto& o : staged) {
+    order.push_back(o.get());
+    objects_.push_back(std::move(o));
+  }
+  for (SceneObject* o : order)
+    if (!o->parent_ && parent) o->SetParent(parent, true);
+  for (SceneObject* o : order) {
+    o->activeInHierarchy_ = o->activeSelf_ && (!o->parent_ || o->parent_->activeInHierarchy_);
+    o->MarkTransformDirty();
+    o->live_ = true;
+    Register(*o);
+  }
+  // Creation and enable hooks object by object, in file order.
+  for (SceneObject* o : order) {
+    if (!o->activeInHierarchy_ || o->destroying_) continue;
+    for (size_t i = 0; i < o->components_.size(); ++i) AwakeAndEnable(*o->components_[i]);
+  }
+  return first;
+}
+
+void Scene::Register(SceneObject& o) {
+  for (auto& c : o.components_) {
+    const unsigned hooks = c->type_ ? c->type_->hooks : 0;
+    if (hooks & kHookUpdate) updates_.push_back(c.get());
+    if (hooks & kHookLateUpdate) lateUpdates_.push_back(c.get());
+    if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c.get());
+  }
+}
+
+void Scene::OnComponentAdded(Component& c) {
+  const unsigned hooks = c.type_ ? c.type_->hooks : 0;
+  if (hooks & kHookUpdate) updates_.push_back(&c);
+  if (hooks & kHookLateUpdate) lateUpdates_.push_back(&c);
+  if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(&c);
+  if (c.object_->activeInHierarchy_) AwakeAndEnable(c);
+}
+
+void Scene::AwakeAndEnable(Component& c) {
+  if (c.destroying_) return;
+  if (!c.awoken_) {
+    c.awoken_ = true;
+    c.Awake();
+  }
+  if (c.enabled_ && c.object_->activeInHierarchy_ && !c.destroying_) Enable(c);
+}
+
+void Scene::Enable(Component& c) {
+  if (c.enableHookActive_) return;
+  c.enableHookActive_ = true;
+  c.OnEnable();
+  if (!c.started_ && !c.startQueued_) {
+    c.startQueued_ = true;
+    pendingStarts_.push_back(&c);
+  }
+}
+
+void Scene::Disable(Component& c) {
+  if (!c.enableHookActive_) return;
+  c.enableHookActive_ = false;
+  c.OnDisable();
+}
+
+void Scene::OnObjectActivated(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) AwakeAndEnable(*o.components_[i]);
+}
+
+void Scene::OnObjectDeactivated(SceneObject& o) {
+  for (size_t i = 0; i < o.components_.size(); ++i) {
+    Component& c = *o.components_[i];
+    Disable(c);
+    routines_.StopAll(&c);
+  }
+}
+
+void Scene::OnComponentEnabledChanged(Component& c) {
+  if (!c.object_->activeInHierarchy_ || c.destroying_) return;
+  if (c.enabled_)
+    AwakeAndEnable(c);
+  else
+    Disable(c);
+}
+
+void Scene::Destroy(SceneObject* object) {
+  if (!object || object->destroying_ || object->scene_ != this) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*object, subtree);
+  for (SceneObject* o : subtree) {
+    o->destroying_ = true;
+    for (auto& c : o->components_) c->destroying_ = true;
+  }
+  pendingDestroyObjects_.push_back(object);
+}
+
+void Scene::Destroy(Component* component) {
+  if (!component || component->destroying_) return;
+  component->destroying_ = true;
+  pendingDestroyComponents_.push_back(component);
+}
+
+void Scene::CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out) {
+  out.push_back(&o);
+  for (SceneObject* c : o.children_) CollectSubtree(*c, out);
+}
+
+SceneObject* Scene::Find(std::string_view name) const {
+  for (auto& o : objects_)
+    if (o->name_ == name && o->activeInHierarchy_ && !o->destroying_) return o.get();
+  return nullptr;
+}
+
+SceneObject* Scene::FindById(int id) const {
+  for (auto& o : objects_)
+    if (o->id_ == id) return o.get();
+  return nullptr;
+}
+
+// --- frame-loop steps -------------------------------------------------------------------------
+
+void Scene::RunStarts() {
+  std::vector<Component*> batch;
+  batch.swap(pendingStarts_);
+  // Components queued by these Start hooks get theirs at the start of the next frame.
+  for (Component* c : batch) {
+    c->startQueued_ = false;
+    if (c->started_ || c->destroying_) continue;
+    if (!c->IsActiveAndEnabled()) continue;  // queued again when enabled again
+    c->started_ = true;
+    c->Start();
+  }
+}
+
+void Scene::RunFixedUpdates() {
+  ForEachLive(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
+}
+void Scene::RunUpdates() {
+  ForEachLive(updates_, [](Component& c) { c.Update(); });
+}
+void Scene::RunLateUpdates() {
+  ForEachLive(lateUpdates_, [](Component& c) { c.LateUpdate(); });
+}
+
+void Scene::ScheduleCall(Component& c, const std::string& method, float delay) {
+  if (!c.Type().FindMethod(method)) {
+    engine_.log.Warning("Invoke: " + c.TypeName() + " has no public operation \"" + method + "\"");
+    return;
+  }
+  calls_.push_back({Ref<Component>(&c), &c, method, engine_.time.time + delay, callOrder_++});
+}
+
+void Scene::CancelCalls(const Component& c, const std::string& method) {
+  std::erase_if(calls_, [&](const ScheduledCall& s) { return s.owner == &c && (method.empty() || s.method == method); });
+}
+
+bool Scene::HasScheduledCall(const Component& c, const std::string& method) const {
+  return std::any_of(calls_.begin(), calls_.end(), [&](const ScheduledCall& s) {
+    return s.owner == &c && (method.empty() || s.method == method) && s.target;
+  });
+}
+
+void Scene::RunScheduledCalls() {
+  const double now = engine_.time.time + 1e-7;
+  std::vector<ScheduledCall> due;
+  for (auto& s : calls_)
+    if (s.due <= now) due.push_back(s);
+  if (due.empty()) return;
+  std::erase_if(calls_, [&](const ScheduledCall& s) { return s.due <= now; });
+  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
+  for (auto& s : due) {
+    Component* c = s.target.Get();
+    if (!c || c->destroying_) continue;  // those of a destroyed component are dropped
+    if (const MethodInfo* m = c->Type().FindMethod(s.method)) m->call(*c);
+  }
+}
+
+void Scene::FlushDestroyed() {
+  while (!pendingDestroyObjects_.empty() || !pendingDestroyComponents_.empty()) {
+    std::vector<Component*> comps;
+    comps.swap(pendingDestroyComponents_);
+    std::vector<SceneObject*> objs;
+    objs.swap(pendingDestroyObjects_);
+
+    std::unordered_set<const Component*> deadComponents;
+    std::unordered_set<const SceneObject*> deadObjects;
+    for (Component* c : comps) {
+      if (deadComponents.count(c)) continue;
+      Disable(*c);
+      if (c->awoken_) c->OnDestroy();
+      routines_.StopAll(c);
+      CancelCalls(*c, {});
+      deadComponents.insert(c);
+    }
+    for (SceneObject* root : objs) {
+      std::vector<SceneObject*> subtree;
+      CollectSubtree(*root, subtree);
+      for (SceneObject* o : subtree)
+        for (auto& c : o->components_) Disable(*c);
+      for (SceneObject* o : subtree)
+        for (auto& c : o->components_) {
+          if (c->awoken_ && !deadComponents.count(c.get())) c->OnDestroy();
+          routines_.StopAll(c.get());
+          CancelCalls(*c, {});
+          deadComponents.insert(c.get());
+        }
+      for (SceneObject* o : subtree) {
+        o->MarkDead();
+        deadObjects.insert(o);
+      }
+      if (root->parent_) root->parent_->UnlinkChild(root);
+    }
+    for (const Component* c : deadComponents) const_cast<Component*>(c)->MarkDead();
+    auto dropDead = [&](std::vector<Component*>& list) {
+      std::erase_if(list, [&](Component* c) { return deadComponents.count(c) > 0; });
+    };
+    dropDead(updates_);
+    dropDead(lateUpdates_);
+    dropDead(fixedUpdates_);
+    dropDead(pendingStarts_);
+    // Components destroyed on their own (their object lives on).
+    for (Component* c : comps) {
+      SceneObject* o = c->object_;
+      if (deadObjects.count(o)) continue;
+      std::erase_if(o->components_, [&](auto& p) { return p.get() == c; });
+    }
+    std::erase_if(objects_, [&](auto& o) { return deadObjects.count(o.get()) > 0; });
+  }
+}
+
+}  // namespace engine
