@@ -34,6 +34,13 @@ const FieldInfo* ComponentType::FindField(const std::string& n) const {
   return nullptr;
 }
 
+bool ComponentType::IsA(const std::string& typeName) const {
+  if (name == typeName) return true;
+  for (auto& b : bases)
+    if (b == typeName) return true;
+  return false;
+}
+
 const MethodInfo* ComponentType::FindMethod(const std::string& n) const {
   for (auto& m : methods)
     if (m.name == n) return &m;

@@ -271,7 +271,10 @@ struct ComponentType {
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
+  std::vector<std::string> bases;  // declared base types, nearest first
   unsigned hooks = 0;
+
+  bool IsA(const std::string& typeName) const;
 
   const FieldInfo* FindField(const std::string& n) const;
   const MethodInfo* FindMethod(const std::string& n) const;
@@ -286,6 +289,7 @@ class TypeBuilder {
   template <class Base>
   TypeBuilder& Inherit() {
     static_assert(std::is_base_of_v<Base, T>);
+    t_.bases.push_back(Base::kTypeName);
     TypeBuilderFor<Base> base(t_);
     Base::Reflect(base);
     return *this;

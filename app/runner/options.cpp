@@ -1,0 +1,123 @@
+#include "runner/options.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace runner {
+
+const char* UsageText() {
+  return R"(usage: stickstack [options]
+  (no option)          open the game in a window
+  --headless           run without a window, printing the log, for --seconds of simulated time
+  --check              load every scene and template of the build list and report each error
+  --seconds S          simulated seconds to run headless (default 10)
+  --dt D               frame time in seconds (default 1/60)
+  --seed N             seed of the random numbers (default 1)
+  --prefs FILE         prefs store (default $XDG_DATA_HOME/stickstack/prefs.json)
+  --input FILE         input script (JSON Lines) played during the run
+  --dump-state FILE    write the state as JSON at the end of the run
+  --content DIR        content folder (default: the game's own)
+  --record FILE        write the session's input as an input script (window)
+  --screenshot FILE    render the frame at --at seconds to a PNG and exit (window)
+  --at SECONDS         the simulated time of the screenshot
+  --width W --height H window size in pixels
+  --fullscreen         full screen window
+  --no-vsync           do not wait for the display's refresh
+  --help               this text
+)";
+}
+
+std::string DefaultPrefsPath() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/stickstack/prefs.json";
+  if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/stickstack/prefs.json";
+  return "stickstack-prefs.json";
+}
+
+namespace {
+
+bool ToDouble(std::string_view s, double& out) {
+  std::string str(s);
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtod(str.c_str(), &end);
+  return !str.empty() && end && *end == 0 && errno == 0 && std::isfinite(out);
+}
+
+bool ToUint(std::string_view s, uint64_t& out) {
+  std::string str(s);
+  if (str.empty() || str[0] == '-') return false;
+  char* end = nullptr;
+  errno = 0;
+  out = std::strtoull(str.c_str(), &end, 10);
+  return end && *end == 0 && errno == 0;
+}
+
+std::string FormatNumber(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
+}  // namespace
+
+std::optional<std::string> ParseOptions(int argc, const char* const* argv, Options& out) {
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    auto value = [&](std::string& dst) -> std::optional<std::string> {
+      if (i + 1 >= argc) return std::string(a) + " needs a value";
+      dst = argv[++i];
+      if (dst.empty()) return std::string(a) + " needs a non-empty value";
+      return std::nullopt;
+    };
+    auto number = [&](double& dst, double min, bool exclusiveMin) -> std::optional<std::string> {
+      std::string text;
+      if (auto err = value(text)) return err;
+      double v;
+      if (!ToDouble(text, v) || (exclusiveMin ? v <= min : v < min))
+        return std::string(a) + ": \"" + text + "\" is not a number " + (exclusiveMin ? "above " : "of at least ") +
+               FormatNumber(min);
+      dst = v;
+      return std::nullopt;
+    };
+    std::optional<std::string> err;
+    if (a == "--headless") out.headless = true;
+    else if (a == "--check") out.check = true;
+    else if (a == "--help" || a == "-h") out.help = true;
+    else if (a == "--fullscreen") out.fullscreen = true;
+    else if (a == "--no-vsync") out.vsync = false;
+    else if (a == "--seconds") err = number(out.seconds, 0, false);
+    else if (a == "--at") err = number(out.at, 0, false);
+    else if (a == "--dt") {
+      double d = 0;
+      err = number(d, 0, true);
+      if (!err && d > 1.0) err = "--dt: a frame longer than one second is not supported";
+      out.dt = static_cast<float>(d);
+    } else if (a == "--width" || a == "--height") {
+      double d = 0;
+      err = number(d, 64, false);
+      if (!err && (d != std::floor(d) || d > 16384)) err = std::string(a) + ": expected a whole number of pixels";
+      (a == "--width" ? out.width : out.height) = static_cast<int>(d);
+    } else if (a == "--seed") {
+      std::string text;
+      err = value(text);
+      if (!err && !ToUint(text, out.seed)) err = "--seed: \"" + text + "\" is not a non-negative integer";
+    } else if (a == "--prefs") err = value(out.prefs);
+    else if (a == "--input") err = value(out.input);
+    else if (a == "--dump-state") err = value(out.dumpState);
+    else if (a == "--content") err = value(out.content);
+    else if (a == "--record") err = value(out.record);
+    else if (a == "--screenshot") err = value(out.screenshot);
+    else err = "unknown option \"" + std::string(a) + "\"";
+    if (err) return err;
+  }
+  if (!out.screenshot.empty() && out.at < 0) return std::string("--screenshot needs --at SECONDS");
+  if (out.at >= 0 && out.screenshot.empty()) return std::string("--at goes with --screenshot FILE");
+  if (out.headless && (!out.screenshot.empty() || !out.record.empty()))
+    return std::string("--screenshot and --record need the window; leave out --headless");
+  return std::nullopt;
+}
+
+}  // namespace runner

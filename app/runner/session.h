@@ -1,0 +1,62 @@
+#pragma once
+// Session: one run of the game, headless or in the window. It owns the engine, plays the input
+// script at frame boundaries, records live input and writes state dumps. The window and the
+// headless runner advance the game through the same Step(), one fixed frame at a time.
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/engine.h"
+#include "runner/input_script.h"
+#include "runner/options.h"
+
+namespace runner {
+
+// Registers every component type of the engine and the game, and the engine's modules.
+void RegisterAll(engine::Engine& engine);
+
+class Session {
+ public:
+  // Reads the input script and opens the engine; returns nullptr with `error` set on bad input,
+  // before the prefs file is touched.
+  static std::unique_ptr<Session> Open(const Options& options, std::string& error);
+
+  engine::Engine& GetEngine() { return *engine_; }
+  const Options& GetOptions() const { return options_; }
+
+  // Loads the first scene of the build list.
+  bool Start(std::string& error);
+  // Plays the script lines that are due, then runs one frame.
+  void Step(const std::function<void()>& draw = {});
+  // Simulated seconds at the current frame boundary.
+  double Now() const { return static_cast<double>(frames_) * options_.dt; }
+  long Frames() const { return frames_; }
+
+  // Live input from the window: applied at the next frame boundary and recorded with its time.
+  void QueuePointer(const engine::PointerEvent& e);
+  void QueueClick(const std::string& objectName);
+
+  bool WriteDump(const std::string& path, std::string& error) const;
+  // Writes the recording and the final dump asked for on the command line.
+  bool Finish(std::string& error);
+
+ private:
+  Session() = default;
+  void Apply(const InputAction& a);
+
+  Options options_;
+  std::unique_ptr<engine::Engine> engine_;
+  std::vector<InputAction> script_;
+  size_t next_ = 0;
+  std::vector<InputAction> live_;
+  std::vector<InputAction> recorded_;
+  long frames_ = 0;
+};
+
+// `stickstack --headless`: runs for --seconds of simulated time. Returns the exit code.
+int RunHeadless(const Options& options);
+// `stickstack --check`: loads every scene and template; prints each error.
+int RunCheck(const Options& options);
+
+}  // namespace runner

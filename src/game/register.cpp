@@ -1,0 +1,20 @@
+#include "game/register.h"
+
+#include "engine/scene/reflect.h"
+#include "game/flow/save_manager.h"
+#include "game/flow/scene_system.h"
+#include "game/ui/sdk_manager.h"
+
+namespace game {
+
+void RegisterGameComponents() {
+  engine::DeclareEnum<SceneTypes>({{"Logo", SceneTypes::Logo}, {"Loading", SceneTypes::Loading}, {"Game", SceneTypes::Game}});
+  engine::DeclareEnum<SDKSceneType>(
+      {{"Logo", SDKSceneType::Logo}, {"Loading", SDKSceneType::Loading}, {"Game", SDKSceneType::Game}});
+  engine::RegisterComponent<SceneSystem>();
+  engine::RegisterComponent<SaveManager>();
+  engine::RegisterComponent<LevelManager>();
+  engine::RegisterComponent<SDKManager>();
+}
+
+}  // namespace game

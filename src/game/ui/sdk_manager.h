@@ -1,0 +1,45 @@
+#pragma once
+// SDKManager: starts the analytics and social services and reports level start, completion and
+// failure as progression events named "Level_" and the level number padded to three digits.
+#include <string>
+
+#include "engine/engine.h"
+
+namespace game {
+
+enum class SDKSceneType : int32_t { Logo = 0, Loading = 1, Game = 2 };
+
+class SDKManager : public engine::Component {
+  STICKSTACK_COMPONENT(SDKManager)
+ public:
+  static inline engine::Ref<SDKManager> instance;
+
+  SDKSceneType sceneType = SDKSceneType::Logo;
+
+  void Awake() override;
+  void OnDisable() override;
+  void Start() override;
+
+  // Outcomes of a tracking-authorisation request; each starts the analytics service.
+  void AnalyticsATTListenerNotDetermined();
+  void AnalyticsATTListenerRestricted();
+  void AnalyticsATTListenerDenied();
+  void AnalyticsATTListenerAuthorized();
+
+  void SDKLevelStart();
+  void SDKLevelEnd();
+  void SDKLevelDeath();
+
+  static void Reflect(engine::TypeBuilder<SDKManager>& b);
+
+ private:
+  void InitializeAnalyticsSDK();
+  void InitCallback();
+  void OnHideGame(bool isGameShown);
+  void SendProgression(engine::ProgressionStatus status, const char* logWord);
+};
+
+// "Level_" followed by `level` padded with zeros to at least three digits.
+std::string ProgressionName(int level);
+
+}  // namespace game
