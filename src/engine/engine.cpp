@@ -130,10 +130,11 @@ void Engine::RunPendingLoad() {
     return;
   }
   if (!asyncLoad_) return;
-  // The background load takes two frames: one to read and check the file, one to build it.
+  // The background load takes three frames, as a real one would take a while: reading the file,
+  // checking it, building it.
   auto op = asyncLoad_;
   if (op->progress < 0.9f) {
-    op->progress = 0.9f;
+    op->progress = op->progress < 0.5f ? 0.5f : 0.9f;
     return;
   }
   asyncLoad_.reset();

@@ -30,7 +30,7 @@
 
 namespace engine {
 
-// An asynchronous scene load: progress runs 0 → 1 over a few frames, then the scene replaces the
+// An asynchronous scene load: progress runs 0, 0.5, 0.9 → 1 over three frames, then the scene replaces the
 // current one.
 struct AsyncLoad {
   int buildIndex = -1;

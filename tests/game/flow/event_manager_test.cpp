@@ -1,0 +1,156 @@
+#include "game/flow/event_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/engine.h"
+
+namespace {
+
+using game::EventManager;
+
+std::vector<std::string> g_journal;
+
+// Subscribes while enabled, as the game's components do.
+struct Listener : engine::Component {
+  STICKSTACK_COMPONENT(TestListener)
+  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &Listener::OnSceneStart); }
+  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &Listener::OnSceneStart); }
+  void OnSceneStart() {
+    g_journal.push_back(Object().Name());
+    if (removeOthersWhenCalled)
+      for (Listener* other : removeOthersWhenCalled->FindAll<Listener>())
+        if (other != this) other->SetEnabled(false);
+  }
+  engine::Scene* removeOthersWhenCalled = nullptr;
+};
+
+struct HitCounter : engine::Component {
+  STICKSTACK_COMPONENT(TestHitCounter)
+  int armyId = 0;
+  int acted = 0, seen = 0;
+  void OnHit(char16_t c, int index, int id) {
+    ++seen;
+    if (id == armyId && c == u'T' && index == 0) ++acted;
+  }
+};
+
+struct LogOnStart : engine::Component {
+  STICKSTACK_COMPONENT(TestLogOnStart)
+  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &LogOnStart::Handler); }
+  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &LogOnStart::Handler); }
+  void Handler() { engine::GetLog().Info("handler"); }
+};
+
+class EventManagerTest : public ::testing::Test {
+ protected:
+  EventManagerTest() : engine_(Options()) { g_journal.clear(); }
+  static engine::EngineOptions Options() {
+    engine::EngineOptions o;
+    o.contentDir = "";
+    o.echoLog = false;
+    return o;
+  }
+  engine::Engine engine_;
+};
+
+TEST_F(EventManagerTest, SceneStartWithoutSubscribersOnlyLogs) {
+  EventManager::OnSceneStartEvent();
+  EXPECT_EQ(engine_.log.Count("event debug"), 1u);
+  EXPECT_TRUE(g_journal.empty());
+}
+
+TEST_F(EventManagerTest, SceneStartLogsOnceAfterEveryHandler) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  s.CreateObject("a")->AddComponent<Listener>();
+  s.CreateObject("b")->AddComponent<Listener>();
+  s.CreateObject("c")->AddComponent<LogOnStart>();
+  EventManager::OnSceneStartEvent();
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"a", "b"}));  // subscription order
+  auto& log = engine_.log.Entries();
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[0].text, "handler");
+  EXPECT_EQ(log[1].text, "event debug");
+}
+
+TEST_F(EventManagerTest, HandlerRemovedDuringRaiseRunsInThatRaiseOnly) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  s.CreateObject("first")->AddComponent<Listener>()->removeOthersWhenCalled = &s;
+  s.CreateObject("second")->AddComponent<Listener>();
+  EventManager::OnSceneStartEvent();
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"first", "second"}));
+  g_journal.clear();
+  EventManager::OnSceneStartEvent();
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"first"}));
+}
+
+TEST_F(EventManagerTest, DoubleSubscriptionRunsTwiceAndOneRemovalLeavesOne) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  counter->armyId = 7;
+  const size_t before = EventManager::StickmanHit.Count();
+  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHitEvent(u'T', 0, 7);
+  EXPECT_EQ(counter->acted, 2);
+  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHitEvent(u'T', 0, 7);
+  EXPECT_EQ(counter->acted, 3);
+  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);  // not subscribed: no effect
+  EXPECT_EQ(EventManager::StickmanHit.Count(), before);
+}
+
+TEST_F(EventManagerTest, RemovingFromAnEmptyListLeavesItEmpty) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  ASSERT_EQ(EventManager::OnPrepareEndLevel.Count(), 0u);
+  game::GameEvent<char16_t, int, int> empty;
+  empty.Unsubscribe(counter, &HitCounter::OnHit);
+  EXPECT_EQ(empty.Count(), 0u);
+}
+
+TEST_F(EventManagerTest, HitReachesEveryArmyAndOnlyTheOwnerActs) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  std::vector<HitCounter*> armies;
+  for (int id : {3, 9, 12}) {
+    auto* a = s.CreateObject("army")->AddComponent<HitCounter>();
+    a->armyId = id;
+    EventManager::StickmanHit.Subscribe(a, &HitCounter::OnHit);
+    armies.push_back(a);
+  }
+  EventManager::StickmanHitEvent(u'T', 0, 9);
+  for (auto* a : armies) {
+    EXPECT_EQ(a->seen, 1);
+    EXPECT_EQ(a->acted, a->armyId == 9 ? 1 : 0);
+    EventManager::StickmanHit.Unsubscribe(a, &HitCounter::OnHit);
+  }
+}
+
+TEST_F(EventManagerTest, AfterASceneChangeOnlyTheNewScenesHandlersRemain) {
+  engine::Scene& first = engine_.NewEmptyScene("first");
+  first.CreateObject("old1")->AddComponent<Listener>();
+  first.CreateObject("old2")->AddComponent<Listener>();
+  EXPECT_EQ(EventManager::OnSceneStart.Count(), 2u);
+  engine::Scene& second = engine_.NewEmptyScene("second");
+  second.CreateObject("new")->AddComponent<Listener>();
+  EXPECT_EQ(EventManager::OnSceneStart.Count(), 1u);
+  EventManager::OnSceneStartEvent();
+  EXPECT_EQ(g_journal, (std::vector<std::string>{"new"}));
+}
+
+TEST_F(EventManagerTest, AReceiverDestroyedWithoutRemovingItselfIsSkipped) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  counter->armyId = 1;
+  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
+  s.Destroy(&counter->Object());
+  s.FlushDestroyed();
+  EventManager::StickmanHitEvent(u'T', 0, 1);  // must not reach freed memory
+  game::GameEvent<char16_t, int, int>& ev = EventManager::StickmanHit;
+  EXPECT_EQ(ev.Count(), 1u);
+  // Clean the static list for the other tests: the stale entry can be removed by its key.
+  ev.Unsubscribe(counter, &HitCounter::OnHit);
+  EXPECT_EQ(ev.Count(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,105 @@
+#include "game/ui/sdk_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "game/flow/event_manager.h"
+#include "game/register.h"
+
+namespace {
+
+TEST(SDKManager, ProgressionNamesArePaddedToThreeDigits) {
+  const std::pair<int, const char*> cases[] = {{1, "Level_001"}, {12, "Level_012"}, {999, "Level_999"}, {1000, "Level_1000"}};
+  for (auto& [level, name] : cases) EXPECT_EQ(game::ProgressionName(level), name);
+}
+
+class SDKManagerTest : public ::testing::Test {
+ protected:
+  SDKManagerTest() : engine_(Options("Linux")) { game::RegisterGameComponents(); }
+  static engine::EngineOptions Options(const std::string& platform) {
+    engine::EngineOptions o;
+    o.contentDir = "";
+    o.echoLog = false;
+    o.platform = platform;
+    return o;
+  }
+  game::SDKManager* Add(engine::Scene& s, game::SDKSceneType type) {
+    // Made inactive so that the scene type is set before the creation hook, as a scene file does.
+    engine::SceneObject* o = s.CreateObject("SDKManager");
+    o->SetActive(false);
+    auto* m = o->AddComponent<game::SDKManager>();
+    m->sceneType = type;
+    o->SetActive(true);
+    return m;
+  }
+  engine::Engine engine_;
+};
+
+TEST_F(SDKManagerTest, LevelStartIsSentOnSceneStartForTheSavedLevel) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  Add(s, game::SDKSceneType::Game);
+  game::EventManager::OnSceneStartEvent();
+  ASSERT_EQ(engine_.analytics.Events().size(), 1u);
+  EXPECT_EQ(engine_.analytics.Events()[0].name, "Level_001");
+  EXPECT_TRUE(engine_.log.Contains("Event Debug LevelStarted Level_001"));
+  engine_.prefs.SetInt("LevelToLoad", 11);
+  game::SDKManager::instance->SDKLevelDeath();
+  EXPECT_EQ(engine_.analytics.Events().back().name, "Level_012");
+  EXPECT_EQ(engine_.analytics.Events().back().status, engine::ProgressionStatus::Fail);
+}
+
+TEST_F(SDKManagerTest, TheLogoManagerStartsAnalyticsTwiceExceptOnIOS) {
+  for (const char* platform : {"Linux", "iOS"}) {
+    engine::Engine e(Options(platform));
+    engine::Scene& s = e.NewEmptyScene();
+    Add(s, game::SDKSceneType::Logo);
+    e.Frame(1.0f / 60);
+    EXPECT_EQ(e.analytics.BuildVersion(), "1.6");
+    EXPECT_EQ(e.analytics.Initializations(), std::string(platform) == "iOS" ? 1 : 2) << platform;
+  }
+}
+
+TEST_F(SDKManagerTest, SocialServiceIsInitialisedOnceThenActivated) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  Add(s, game::SDKSceneType::Logo);
+  EXPECT_EQ(engine_.social.InitRequests(), 1);
+  engine_.Frame(1.0f / 60);  // the service answers
+  EXPECT_TRUE(engine_.social.IsInitialized());
+  EXPECT_EQ(engine_.social.Activations(), 1);
+  engine::Scene& next = engine_.NewEmptyScene();
+  Add(next, game::SDKSceneType::Game);
+  EXPECT_EQ(engine_.social.InitRequests(), 1);
+  EXPECT_EQ(engine_.social.Activations(), 2);
+}
+
+TEST_F(SDKManagerTest, AFailedSocialInitIsLoggedAndTheGameRunsOn) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  engine_.social.SetFailNextInit(true);
+  Add(s, game::SDKSceneType::Logo);
+  engine_.Frame(1.0f / 60);
+  EXPECT_FALSE(engine_.social.IsInitialized());
+  EXPECT_EQ(engine_.social.Activations(), 0);
+  EXPECT_TRUE(engine_.log.Contains("Failed to Initialize the social SDK"));
+}
+
+TEST_F(SDKManagerTest, HidingTheGamePausesTime) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  Add(s, game::SDKSceneType::Logo);
+  engine_.social.SimulateHide(false);
+  EXPECT_EQ(engine_.time.timeScale, 0.0f);
+  engine_.social.SimulateHide(true);
+  EXPECT_EQ(engine_.time.timeScale, 1.0f);
+}
+
+TEST_F(SDKManagerTest, ASecondManagerNeitherReplacesTheFirstNorIsDestroyed) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  auto* first = Add(s, game::SDKSceneType::Game);
+  auto* second = Add(s, game::SDKSceneType::Game);
+  engine_.Frame(1.0f / 60);
+  EXPECT_EQ(game::SDKManager::instance.Get(), first);
+  EXPECT_TRUE(second->IsAlive());
+  // Both report the start: each subscribed on creation.
+  game::EventManager::OnSceneStartEvent();
+  EXPECT_EQ(engine_.analytics.Events().size(), 2u);
+}
+
+}  // namespace
