@@ -48,10 +48,10 @@ void Engine::LoadScene(int buildIndex) {
                 std::to_string(content.SceneCount()) + " scenes)");
     return;
   }
-  if (inFrame_)
-    pendingLoad_ = buildIndex;
-  else
-    LoadNow(buildIndex);
+  pendingLoad_ = buildIndex;
+  // Outside a frame the load happens now, unless a load is already building (a creation hook
+  // asking for another scene): that one finishes first.
+  if (!inFrame_ && !loading_) RunPendingLoad();
 }
 
 void Engine::LoadScene(const std::string& name) {
@@ -76,6 +76,11 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
 }
 
 bool Engine::LoadNow(int buildIndex) {
+  loading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{loading_};
   const std::string& file = content.SceneFile(buildIndex);
   std::vector<ContentError> errors;
   SceneSpec spec;
@@ -123,10 +128,13 @@ void Engine::SwitchTo(std::unique_ptr<Scene> next) {
 
 void Engine::RunPendingLoad() {
   if (pendingLoad_) {
-    int index = *pendingLoad_;
-    pendingLoad_.reset();
-    asyncLoad_.reset();  // a synchronous load wins over a background one
-    LoadNow(index);
+    // A creation hook of the new scene may ask for yet another load; run those in turn.
+    for (int guard = 0; pendingLoad_ && guard < 16; ++guard) {
+      int index = *pendingLoad_;
+      pendingLoad_.reset();
+      asyncLoad_.reset();  // a synchronous load wins over a background one
+      LoadNow(index);
+    }
     return;
   }
   if (!asyncLoad_) return;

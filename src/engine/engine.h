@@ -103,6 +103,7 @@ class Engine {
   std::unique_ptr<Scene> asyncScene_;
   double physicsAccumulator_ = 0;
   bool inFrame_ = false;
+  bool loading_ = false;
   Engine* previous_ = nullptr;
 };
 
