@@ -81,8 +81,6 @@ configure build-asan \
 phase "Build (build-asan/, $STICKSTACK_JOBS jobs)"
 ninja -C build-asan -j "$STICKSTACK_JOBS"
 
-phase "Test under sanitizers (build-asan/)"
+phase "Test under sanitizers (build-asan/); $((SECONDS - started)) s so far"
+# Last, and nothing printed after it: CI reads ctest's closing line.
 ctest --test-dir build-asan "${ctest_opts[@]}"
-
-echo "(took $((SECONDS - phase_start)) s)"
-section "All builds and tests passed in $((SECONDS - started)) s"
