@@ -17,11 +17,13 @@ phase() {
 }
 
 xvfb_pid=""
+xvfb_log=""
 cleanup() {
   if [[ -n "$xvfb_pid" ]]; then
     kill "$xvfb_pid" 2>/dev/null || true
     wait "$xvfb_pid" 2>/dev/null || true
   fi
+  [[ -z "$xvfb_log" ]] || rm -f "$xvfb_log"
 }
 trap cleanup EXIT
 trap 'exit 130' INT
@@ -30,23 +32,35 @@ trap 'exit 143' TERM
 phase "Dependencies"
 scripts/deps.sh --test
 
-if [[ -z "${DISPLAY:-}" ]]; then
-  phase "Virtual display"
-  # :99 unless something already holds it.
-  display=99
-  while [[ -e "/tmp/.X${display}-lock" || -e "/tmp/.X11-unix/X${display}" ]]; do
-    display=$((display + 1))
-  done
-  xvfb_log="$(mktemp -t stickstack-xvfb.XXXXXX.log)"
-  Xvfb ":${display}" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
+# start_xvfb N: starts Xvfb on :N and waits until it accepts connections; fails if it exits.
+start_xvfb() {
+  local n="$1"
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
   xvfb_pid=$!
   for _ in $(seq 100); do
-    [[ -S "/tmp/.X11-unix/X${display}" ]] && break
+    # Ready once the socket exists and the lock names this server, not one that won a race.
+    if [[ -S "/tmp/.X11-unix/X$n" ]] && [[ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]]; then
+      return 0
+    fi
     kill -0 "$xvfb_pid" 2>/dev/null || break
     sleep 0.1
   done
-  if [[ ! -S "/tmp/.X11-unix/X${display}" ]] || ! kill -0 "$xvfb_pid" 2>/dev/null; then
-    echo "Xvfb :${display} did not start; its log:" >&2
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  return 1
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  phase "Virtual display"
+  xvfb_log="$(mktemp -t stickstack-xvfb.XXXXXX.log)"
+  # :99, or the next free number when another X server (or another run of this script) has it.
+  for display in $(seq 99 119); do
+    [[ -e "/tmp/.X${display}-lock" || -e "/tmp/.X11-unix/X${display}" ]] && continue
+    start_xvfb "$display" && break
+  done
+  if [[ -z "$xvfb_pid" ]]; then
+    echo "Xvfb did not start on any display from :99 to :119; its last log:" >&2
     cat "$xvfb_log" >&2
     exit 1
   fi
