@@ -1,0 +1,31 @@
+# Shared by play.sh and test.sh; sourced, not run.
+
+STICKSTACK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+STICKSTACK_JOBS="$(nproc 2>/dev/null || echo 2)"
+
+# The options of the everyday build in build/; play.sh and test.sh use the same ones so that
+# neither forces the other to reconfigure.
+STICKSTACK_MAIN_OPTIONS=(
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo
+  -DSTICKSTACK_VIEW=ON
+  -DSTICKSTACK_BENCH=ON
+  -DSTICKSTACK_SANITIZE=OFF
+)
+
+section() {
+  printf '\n==== %s ====\n' "$*"
+}
+
+# configure DIR [cmake options...]: configures DIR with Ninja. A build folder made earlier with
+# another generator would make CMake stop, so its cache is dropped first (only the cache: sources
+# and everything outside DIR stay as they are).
+configure() {
+  local dir="$1"
+  shift
+  local cache="$STICKSTACK_ROOT/$dir/CMakeCache.txt"
+  if [[ -f "$cache" ]] && ! grep -qx 'CMAKE_GENERATOR:INTERNAL=Ninja' "$cache"; then
+    echo "$dir/ was configured with another generator; reconfiguring it for Ninja"
+    rm -rf "$cache" "$STICKSTACK_ROOT/$dir/CMakeFiles"
+  fi
+  cmake -S "$STICKSTACK_ROOT" -B "$STICKSTACK_ROOT/$dir" -G Ninja "$@"
+}

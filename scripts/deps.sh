@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Stickstack needs, but only those that are missing.
+#
+#   scripts/deps.sh          what building and playing the game needs
+#   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL)
+#
+# Runs apt-get as root, or through sudo when that exists; otherwise it names the missing packages
+# and the command to install them.
+set -euo pipefail
+
+build_packages=(
+  build-essential g++ cmake ninja-build pkg-config
+  libbullet-dev libglm-dev nlohmann-json3-dev
+  libsdl2-dev libepoxy-dev libimgui-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+)
+# A window test needs an X server and Mesa's software renderer (llvmpipe) behind GLX and EGL.
+test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+
+wanted=("${build_packages[@]}")
+case "${1:-}" in
+  "") ;;
+  --test) wanted+=("${test_packages[@]}") ;;
+  *) echo "deps.sh: unknown option '$1' (expected nothing or --test)" >&2; exit 2 ;;
+esac
+
+installed() {
+  [[ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" == installed ]]
+}
+
+missing=()
+for pkg in "${wanted[@]}"; do
+  installed "$pkg" || missing+=("$pkg")
+done
+
+if ((${#missing[@]} == 0)); then
+  echo "deps: all ${#wanted[@]} packages present"
+  exit 0
+fi
+
+if ! command -v apt-get >/dev/null 2>&1; then
+  echo "deps: missing packages: ${missing[*]}" >&2
+  echo "deps: apt-get not found; this script expects Debian 12 (bookworm). Install them by hand." >&2
+  exit 1
+fi
+
+if ((EUID == 0)); then
+  as_root=()
+elif command -v sudo >/dev/null 2>&1; then
+  # Without a terminal sudo cannot ask for a password; fail at once instead of hanging.
+  if [[ -t 0 ]]; then as_root=(sudo); else as_root=(sudo -n); fi
+else
+  echo "deps: missing packages: ${missing[*]}" >&2
+  echo "deps: not root and sudo is not installed. As root, run:" >&2
+  echo "  apt-get update && apt-get install -y ${missing[*]}" >&2
+  exit 1
+fi
+
+echo "deps: installing ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+apt_opts=(-y -q -o DPkg::Lock::Timeout=300)
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get "${apt_opts[@]}" install --no-install-recommends \
+  "${missing[@]}"
+
+still_missing=()
+for pkg in "${missing[@]}"; do
+  installed "$pkg" || still_missing+=("$pkg")
+done
+if ((${#still_missing[@]} > 0)); then
+  echo "deps: still missing after apt-get install: ${still_missing[*]}" >&2
+  exit 1
+fi
+echo "deps: done"

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs missing Debian packages, builds everything and runs the whole test suite twice:
+# once in build/ (the everyday build, benchmarks included so they keep compiling) and once in
+# build-asan/ under AddressSanitizer and UndefinedBehaviorSanitizer. Fails if anything fails.
+# Without a DISPLAY it runs its own Xvfb for the window tests, with Mesa's software renderer.
+set -euo pipefail
+source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
+cd "$STICKSTACK_ROOT"
+
+# Each phase header closes the previous phase with its time.
+started=$SECONDS
+phase_start=""
+phase() {
+  [[ -n "$phase_start" ]] && echo "(took $((SECONDS - phase_start)) s)"
+  phase_start=$SECONDS
+  section "$*"
+}
+
+xvfb_pid=""
+xvfb_log=""
+cleanup() {
+  if [[ -n "$xvfb_pid" ]]; then
+    kill "$xvfb_pid" 2>/dev/null || true
+    wait "$xvfb_pid" 2>/dev/null || true
+  fi
+  [[ -z "$xvfb_log" ]] || rm -f "$xvfb_log"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+
+phase "Dependencies"
+scripts/deps.sh --test
+
+# start_xvfb N: starts Xvfb on :N and waits until it accepts connections; fails if it exits.
+start_xvfb() {
+  local n="$1"
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >"$xvfb_log" 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 100); do
+    # Ready once the socket exists and the lock names this server, not one that won a race.
+    if [[ -S "/tmp/.X11-unix/X$n" ]] && [[ "$(tr -d ' ' <"/tmp/.X$n-lock" 2>/dev/null)" == "$xvfb_pid" ]]; then
+      return 0
+    fi
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill "$xvfb_pid" 2>/dev/null || true
+  wait "$xvfb_pid" 2>/dev/null || true
+  xvfb_pid=""
+  return 1
+}
+
+if [[ -z "${DISPLAY:-}" ]]; then
+  phase "Virtual display"
+  xvfb_log="$(mktemp -t stickstack-xvfb.XXXXXX.log)"
+  # :99, or the next free number when another X server (or another run of this script) has it.
+  for display in $(seq 99 119); do
+    [[ -e "/tmp/.X${display}-lock" || -e "/tmp/.X11-unix/X${display}" ]] && continue
+    start_xvfb "$display" && break
+  done
+  if [[ -z "$xvfb_pid" ]]; then
+    echo "Xvfb did not start on any display from :99 to :119; its last log:" >&2
+    cat "$xvfb_log" >&2
+    exit 1
+  fi
+  export DISPLAY=":${display}"
+  export LIBGL_ALWAYS_SOFTWARE=1
+  echo "Xvfb running on DISPLAY=$DISPLAY (pid $xvfb_pid), LIBGL_ALWAYS_SOFTWARE=1"
+fi
+
+ctest_opts=(--output-on-failure --no-tests=error -j "$STICKSTACK_JOBS")
+
+phase "Configure (build/)"
+configure build "${STICKSTACK_MAIN_OPTIONS[@]}"
+
+phase "Build all targets (build/, $STICKSTACK_JOBS jobs)"
+ninja -C build -j "$STICKSTACK_JOBS"
+
+phase "Test (build/)"
+ctest --test-dir build "${ctest_opts[@]}"
+
+# The sanitizer build keeps assertions on and optimises lightly (-O1), as ASan advises. The
+# options are exported before building because test discovery runs the test binary at build time.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# Leaks inside system libraries (D-Bus, the GL driver) are not ours to fix; see the file.
+export LSAN_OPTIONS="suppressions=$STICKSTACK_ROOT/scripts/lsan.supp:print_suppressions=0"
+
+phase "Configure (build-asan/, AddressSanitizer + UndefinedBehaviorSanitizer)"
+configure build-asan \
+  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
+  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_SANITIZE=ON
+
+phase "Build (build-asan/, $STICKSTACK_JOBS jobs)"
+ninja -C build-asan -j "$STICKSTACK_JOBS"
+
+phase "Test under sanitizers (build-asan/); $((SECONDS - started)) s so far"
+# Last, and nothing printed after it: CI reads ctest's closing line.
+ctest --test-dir build-asan "${ctest_opts[@]}"
