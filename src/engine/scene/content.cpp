@@ -157,6 +157,9 @@ ObjectSpec* FindSpec(ObjectSpec& root, const std::string& path) {
   return at;
 }
 
+// Every component takes "enabled": false to start switched off (a renderer hidden until shown).
+const char* const kEnabledKey = "enabled";
+
 const std::set<std::string> kObjectKeys = {"name",     "tag",   "layer",      "active",   "position",
                                            "rotation", "scale", "components", "children", "template",
                                            "overrides"};
@@ -231,6 +234,10 @@ bool Content::ParseObject(const json& j, const std::string& file, const std::str
     }
     if (!t->create) fail(where, "component type \"" + type + "\" cannot be created (abstract)");
     for (auto& [key, value] : fields.items()) {
+      if (key == kEnabledKey && !t->FindField(key)) {
+        if (!value.is_boolean()) fail(type + "." + key, "expected true or false");
+        continue;
+      }
       const FieldInfo* f = t->FindField(key);
       if (!f) fail(type + "." + key, "unknown field of " + type);
       else if (!f->settable) fail(type + "." + key, "runtime state of " + type + " cannot be set in a scene");
@@ -409,6 +416,10 @@ class SceneBuilder {
       };
       const ComponentType& t = p.component->Type();
       for (auto& [key, value] : p.cs->fields.items()) {
+        if (key == kEnabledKey && !t.FindField(key) && value.is_boolean()) {
+          p.component->SetEnabled(value.get<bool>());  // not live yet: only the flag changes
+          continue;
+        }
         const FieldInfo* f = t.FindField(key);
         if (!f || !f->settable) {
           errors_.push_back({p.spec->file, p.path, t.name + "." + key, "unknown field of " + t.name});

@@ -5,6 +5,7 @@
 // An OBJECT:        {"name": "Army", "tag": "Untagged", "layer": "Default", "active": true,
 //                    "position": [x,y,z], "rotation": [x,y,z] (Euler degrees), "scale": [x,y,z],
 //                    "components": [{"type": "Rigidbody", "isKinematic": true}, ...],
+//                                  (any component also takes "enabled": false)
 //                    "children": [OBJECT, ...]}
 // A template file:  one OBJECT.
 // A template instance inside a scene or template:

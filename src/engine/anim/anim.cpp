@@ -1,0 +1,7 @@
+#include "engine/anim/anim.h"
+
+namespace engine {
+
+void RegisterAnimation() { RegisterComponent<Animator>(); }
+
+}  // namespace engine
