@@ -40,7 +40,7 @@ Quat AnimationClip::Sample(const ClipTrack& track, float time) const {
     u = (time - a->time) / (b->time - a->time);
   }
   if (smooth) u = u * u * (3 - 2 * u);
-  return Nlerp(a->rotation, b->rotation, u);
+  return Slerp(a->rotation, b->rotation, u);
 }
 
 namespace {
