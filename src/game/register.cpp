@@ -1,5 +1,7 @@
 #include "game/register.h"
 
+#include "engine/anim/anim.h"
+#include "engine/render/render.h"
 #include "engine/scene/reflect.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
@@ -8,6 +10,8 @@
 namespace game {
 
 void RegisterGameComponents() {
+  engine::RegisterAnimation();
+  engine::RegisterRender();
   engine::DeclareEnum<SceneTypes>({{"Logo", SceneTypes::Logo}, {"Loading", SceneTypes::Loading}, {"Game", SceneTypes::Game}});
   engine::DeclareEnum<SDKSceneType>(
       {{"Logo", SDKSceneType::Logo}, {"Loading", SDKSceneType::Loading}, {"Game", SDKSceneType::Game}});

@@ -20,6 +20,7 @@ namespace engine {
 enum class Primitive { None, Box, Sphere, Capsule, Cylinder, Plane };
 
 class Renderer : public Component {
+  STICKSTACK_COMPONENT(Renderer)
  public:
   // Drawn when the component is enabled and its object active in the hierarchy.
   bool IsVisible() const { return IsActiveAndEnabled(); }
