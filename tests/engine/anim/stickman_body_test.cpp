@@ -6,7 +6,7 @@
 
 #include "engine/anim/anim.h"
 #include "engine/render/render.h"
-#include "engine/temp_content.h"
+#include "support/temp_content.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/render.h"
-#include "engine/temp_content.h"
+#include "support/temp_content.h"
 
 namespace {
 
