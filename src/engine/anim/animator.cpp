@@ -138,8 +138,7 @@ void Animator::Play(const std::string& stateName) {
 
 void Animator::StartState(int state, float fadeDuration) {
   if (fadeDuration > 0)
-    for (size_t i = 0; i < bones_.size(); ++i)
-      fromPose_[i] = bones_[i] ? bones_[i]->LocalRotation() : rest_[i];
+    for (size_t i = 0; i < bones_.size(); ++i) fromPose_[i] = bones_[i] ? bones_[i]->LocalRotation() : rest_[i];
   fadeDuration_ = fadeDuration;
   fadeElapsed_ = 0;
   stateIndex_ = state;
@@ -193,7 +192,8 @@ void Animator::WritePose() {
   const bool fading = InTransition();
   const float w = fading ? fadeElapsed_ / fadeDuration_ : 1.0f;
   for (size_t i = 0; i < n; ++i)
-    if (SceneObject* bone = bones_[i].Get()) bone->SetLocalRotation(fading ? Nlerp(fromPose_[i], pose_[i], w) : pose_[i]);
+    if (SceneObject* bone = bones_[i].Get())
+      bone->SetLocalRotation(fading ? Nlerp(fromPose_[i], pose_[i], w) : pose_[i]);
   // A finished one-shot clip or a clip-less state holds still: no need to write it again.
   if (!fading && (!s.clip || (!s.clip->loop && stateTime_ >= s.clip->duration))) poseSettled_ = true;
 }

@@ -87,7 +87,7 @@ class Animator : public Component {
   float stateTime_ = 0;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
-  bool poseSettled_ = false;  // the pose cannot change until the next state change
+  bool poseSettled_ = false;             // the pose cannot change until the next state change
   std::vector<Ref<SceneObject>> bones_;  // by the controller's bone slots
   std::vector<Quat> rest_;
   std::vector<Quat> fromPose_;  // the bones' pose when the running crossfade began

@@ -71,9 +71,12 @@ std::shared_ptr<AnimationClip> ParseClip(const json& doc, const std::string& fil
   }
   if (doc.contains("interpolation")) {
     const json& i = doc["interpolation"];
-    if (i == "smooth") clip->smooth = true;
-    else if (i == "linear") clip->smooth = false;
-    else return fail("interpolation", "expected \"smooth\" or \"linear\"");
+    if (i == "smooth")
+      clip->smooth = true;
+    else if (i == "linear")
+      clip->smooth = false;
+    else
+      return fail("interpolation", "expected \"smooth\" or \"linear\"");
   }
   if (!doc.contains("tracks") || !doc["tracks"].is_object())
     return fail("tracks", "expected an object of bone name: [[time, [x, y, z]], ...]");
@@ -95,8 +98,7 @@ std::shared_ptr<AnimationClip> ParseClip(const json& doc, const std::string& fil
       if (k.time < 0 || k.time > clip->duration)
         return fail(at, "time " + std::to_string(k.time) + " is outside the clip's 0 to " +
                             std::to_string(clip->duration) + " s");
-      if (!track.keys.empty() && k.time <= track.keys.back().time)
-        return fail(at, "keys must be in ascending time");
+      if (!track.keys.empty() && k.time <= track.keys.back().time) return fail(at, "keys must be in ascending time");
       k.rotation = EulerDegrees(euler);
       track.keys.push_back(k);
     }

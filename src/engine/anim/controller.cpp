@@ -64,7 +64,8 @@ std::shared_ptr<AnimatorController> ParseController(const json& doc, const std::
     const std::string at = "states[" + std::to_string(i) + "]";
     const json& s = states[i];
     if (!s.is_object()) return fail(at, "expected {\"name\": ..., \"clip\": ...}");
-    if (!Only(s, {"name", "clip", "speed"}, unknown)) return fail(at + "." + unknown, "unknown key (expected name, clip, speed)");
+    if (!Only(s, {"name", "clip", "speed"}, unknown))
+      return fail(at + "." + unknown, "unknown key (expected name, clip, speed)");
     AnimatorState state;
     if (!s.contains("name") || !s["name"].is_string() || s["name"].get<std::string>().empty())
       return fail(at + ".name", "expected a state name");
@@ -118,9 +119,11 @@ std::shared_ptr<AnimatorController> ParseController(const json& doc, const std::
         return out >= 0;
       };
       if (!stateOf("from", tr.from, true) || !stateOf("to", tr.to, false)) return nullptr;
-      if (!t.contains("trigger") || !t["trigger"].is_string()) return fail(at + ".trigger", "expected a parameter name");
+      if (!t.contains("trigger") || !t["trigger"].is_string())
+        return fail(at + ".trigger", "expected a parameter name");
       tr.trigger = c->ParameterIndex(t["trigger"].get<std::string>());
-      if (tr.trigger < 0) return fail(at + ".trigger", "no parameter named \"" + t["trigger"].get<std::string>() + "\"");
+      if (tr.trigger < 0)
+        return fail(at + ".trigger", "no parameter named \"" + t["trigger"].get<std::string>() + "\"");
       if (t.contains("duration")) {
         if (!t["duration"].is_number() || !(t["duration"].get<float>() >= 0))
           return fail(at + ".duration", "expected a crossfade time in seconds, 0 or more");
@@ -130,8 +133,10 @@ std::shared_ptr<AnimatorController> ParseController(const json& doc, const std::
         if (!t["canTransitionToSelf"].is_boolean()) return fail(at + ".canTransitionToSelf", "expected true or false");
         tr.canTransitionToSelf = t["canTransitionToSelf"].get<bool>();
       }
-      if (tr.from < 0) c->anyStateTransitions.push_back(tr);
-      else c->stateTransitions[static_cast<size_t>(tr.from)].push_back(tr);
+      if (tr.from < 0)
+        c->anyStateTransitions.push_back(tr);
+      else
+        c->stateTransitions[static_cast<size_t>(tr.from)].push_back(tr);
     }
   }
 

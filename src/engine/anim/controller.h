@@ -49,7 +49,7 @@ struct AnimatorController {
   // trigger is set fires.
   std::vector<AnimatorTransition> anyStateTransitions;
   std::vector<std::vector<AnimatorTransition>> stateTransitions;  // by state index
-  std::vector<std::string> bones;  // every bone that some clip animates, each once
+  std::vector<std::string> bones;                                 // every bone that some clip animates, each once
 
   int StateIndex(const std::string& name) const;      // -1 when unknown
   int ParameterIndex(const std::string& name) const;  // -1 when unknown

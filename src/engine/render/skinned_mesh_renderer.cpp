@@ -29,7 +29,8 @@ struct Codec<BodyPart> {
     return {};
   }
   static json Dump(const BodyPart& v) {
-    return json{{"bone", v.bone}, {"from", Codec<Vec3>::Dump(v.from)}, {"to", Codec<Vec3>::Dump(v.to)}, {"radius", v.radius}};
+    return json{
+        {"bone", v.bone}, {"from", Codec<Vec3>::Dump(v.from)}, {"to", Codec<Vec3>::Dump(v.to)}, {"radius", v.radius}};
   }
 };
 

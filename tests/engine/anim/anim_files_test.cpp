@@ -43,12 +43,14 @@ TEST(AnimFiles, BrokenFilesNameTheFileAndField) {
        kGoodClip, c, "transitions[0].duration"},
       {"missing clip file", Controller("anim/missing.clip.json"), kGoodClip, c, "states[0].clip"},
       {"clip without duration", Controller(x), R"({"tracks": {}})", x, "duration"},
-      {"clip key after its end", Controller(x), R"({"duration": 1, "tracks": {"Arm": [[0, [0, 0, 0]], [1.5, [0, 0, 0]]]}})", x,
-       "tracks.Arm[1]"},
-      {"clip keys out of order", Controller(x), R"({"duration": 1, "tracks": {"Arm": [[0.5, [0, 0, 0]], [0.2, [0, 0, 0]]]}})", x,
-       "tracks.Arm[1]"},
-      {"clip rotation of two numbers", Controller(x), R"({"duration": 1, "tracks": {"Arm": [[0, [0, 0]]]}})", x, "tracks.Arm[0]"},
-      {"clip interpolation", Controller(x), R"({"duration": 1, "interpolation": "cubic", "tracks": {}})", x, "interpolation"},
+      {"clip key after its end", Controller(x),
+       R"({"duration": 1, "tracks": {"Arm": [[0, [0, 0, 0]], [1.5, [0, 0, 0]]]}})", x, "tracks.Arm[1]"},
+      {"clip keys out of order", Controller(x),
+       R"({"duration": 1, "tracks": {"Arm": [[0.5, [0, 0, 0]], [0.2, [0, 0, 0]]]}})", x, "tracks.Arm[1]"},
+      {"clip rotation of two numbers", Controller(x), R"({"duration": 1, "tracks": {"Arm": [[0, [0, 0]]]}})", x,
+       "tracks.Arm[0]"},
+      {"clip interpolation", Controller(x), R"({"duration": 1, "interpolation": "cubic", "tracks": {}})", x,
+       "interpolation"},
   };
   for (const BrokenCase& k : cases) {
     testing_support::TempContent content;
@@ -71,13 +73,15 @@ TEST(AnimFiles, BrokenFilesNameTheFileAndField) {
 TEST(AnimFiles, SceneLoadRefusesAnimatorWithBrokenController) {
   testing_support::TempContent content;
   content.Write("anim/c.controller.json", R"({"states": []})");
-  content.Write("templates/rig.json", R"({"name": "Rig", "components": [{"type": "Animator", "controller": "anim/c.controller.json"}]})");
+  content.Write("templates/rig.json",
+                R"({"name": "Rig", "components": [{"type": "Animator", "controller": "anim/c.controller.json"}]})");
   engine::RegisterAnimation();
   engine::Engine& e = content.Engine();
   std::vector<ContentError> errors;
   auto spec = e.content.LoadTemplate("templates/rig.json", errors);
   ASSERT_NE(spec, nullptr);
-  EXPECT_EQ(e.content.Instantiate(*spec, e.NewEmptyScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors), nullptr);
+  EXPECT_EQ(e.content.Instantiate(*spec, e.NewEmptyScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors),
+            nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].file, "templates/rig.json");
   EXPECT_EQ(errors[0].field, "Animator.controller");
@@ -106,7 +110,9 @@ TEST(AnimFiles, ClipSamplingWrapsALoopAndHoldsAOneShot) {
   clip.smooth = false;
   clip.tracks.push_back({"Arm", {{0.5f, engine::AngleAxis(0, {1, 0, 0})}, {1.5f, engine::AngleAxis(90, {1, 0, 0})}}});
   const engine::ClipTrack& track = clip.tracks[0];
-  auto angleAt = [&](float t) { return engine::AngleBetween(clip.Sample(track, clip.Wrap(t)), engine::IdentityQuat()); };
+  auto angleAt = [&](float t) {
+    return engine::AngleBetween(clip.Sample(track, clip.Wrap(t)), engine::IdentityQuat());
+  };
   // Looping: from the last key (1.5 s) round the end back to the first (0.5 s of the next cycle).
   EXPECT_NEAR(angleAt(1.0f), 45, 0.01);
   EXPECT_NEAR(angleAt(2.0f), 45, 0.01);  // wraps to 0: halfway from the last key back to the first

@@ -7,9 +7,9 @@
 
 namespace {
 
-using engine::Animator;
 using engine::AngleAxis;
 using engine::AngleBetween;
+using engine::Animator;
 using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
@@ -71,8 +71,8 @@ void FireByPosition(Animator& a, size_t position) {
 TEST(Animator, StickmanTriggerAtEachPositionSelectsItsState) {
   auto e = testing_support::GameContentEngine();
   Rig r = MakeRig(*e, "anim/stickman.controller.json");
-  const std::vector<std::string> states = {"Idle",       "Run",        "CarryRun",     "CarryIdle1", "CarryIdle2",
-                                           "CarryIdle3", "TowerTopIdle", "Dance",      "Wave"};
+  const std::vector<std::string> states = {"Idle",       "Run",          "CarryRun", "CarryIdle1", "CarryIdle2",
+                                           "CarryIdle3", "TowerTopIdle", "Dance",    "Wave"};
   ASSERT_EQ(r.animator->Parameters().size(), states.size());
   for (size_t i = 0; i < states.size(); ++i) EXPECT_EQ(r.animator->Parameters()[i].name, states[i]);
   EXPECT_EQ(r.animator->CurrentState(), "Idle");  // the entry state
@@ -181,7 +181,7 @@ TEST(Animator, CrossfadeBlendsFromThePoseAtTheTrigger) {
   WriteTestController(c, /*loop=*/false);
   Rig r = MakeRig(c.Engine(), "anim/test.controller.json");
   c.Engine().Frame(0.25f);  // A holds the arm at rest
-  r.animator->Play("C");     // no clip: the bones go back to rest as well
+  r.animator->Play("C");    // no clip: the bones go back to rest as well
   c.Engine().Frame(0.25f);
   EXPECT_LT(AngleBetween(r.arm->LocalRotation(), kRest), 0.05f);
   // Move the arm by hand: the fade starts from wherever the bone is.

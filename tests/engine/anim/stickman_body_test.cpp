@@ -78,8 +78,8 @@ TEST_F(StickmanBody, LayoutMatchesWhatTheStickmanLooksUp) {
   EXPECT_TRUE(ragdoll->Components().empty());
   EXPECT_EQ(ragdoll->ChildCount(), 0);
 
-  for (const char* bone : {"Hips", "Spine", "Head", "HeadSocket", "UpperArm.L", "LowerArm.L", "UpperArm.R", "LowerArm.R",
-                           "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R", "Weapon"})
+  for (const char* bone : {"Hips", "Spine", "Head", "HeadSocket", "UpperArm.L", "LowerArm.L", "UpperArm.R",
+                           "LowerArm.R", "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R", "Weapon"})
     EXPECT_NE(FindBelow(rig->Child(0), bone), nullptr) << bone;
   EXPECT_EQ(FindBelow(body_, "HeadSocket")->Parent()->Name(), "Head");
   EXPECT_EQ(FindBelow(body_, "Weapon")->Parent()->Name(), "LowerArm.R");
@@ -110,14 +110,16 @@ TEST_F(StickmanBody, EveryStateMovesTheBodyAndLoops) {
     for (int i = 0; i < cycle; ++i) {
       e_->Frame(dt);
       const auto pose = Pose();
-      for (size_t b = 0; b < pose.size(); ++b) largestMove = std::max(largestMove, engine::AngleBetween(pose[b], start[b]));
+      for (size_t b = 0; b < pose.size(); ++b)
+        largestMove = std::max(largestMove, engine::AngleBetween(pose[b], start[b]));
       groundMin = std::min(groundMin, Extent().first);
       groundMax = std::max(groundMax, Extent().first);
     }
     EXPECT_GT(largestMove, 3.0f) << "the clip moves something";
     const auto end = Pose();
     for (size_t b = 0; b < end.size(); ++b)
-      EXPECT_LT(engine::AngleBetween(end[b], start[b]), 0.5f) << "one cycle later, bone " << animator_->Controller()->bones[b];
+      EXPECT_LT(engine::AngleBetween(end[b], start[b]), 0.5f)
+          << "one cycle later, bone " << animator_->Controller()->bones[b];
     EXPECT_GT(groundMin, -0.02f) << "never sinks into the ground";
     if (state.name != "Run" && state.name != "CarryRun" && state.name != "Dance") {
       EXPECT_LT(groundMax, 0.03f) << "a standing state keeps its feet on the ground";

@@ -24,10 +24,8 @@ TEST(Material, LoadedOnceAndSharedByPath) {
 
 TEST(Material, BrokenFilesNameTheFileAndField) {
   const std::vector<std::pair<std::string, std::string>> cases = {
-      {R"({"colour": [1, 0]})", "colour"},
-      {R"({"colour": [1, 0, 2]})", "colour"},
-      {R"({"name": "X"})", "colour"},
-      {R"({"name": 3, "colour": [1, 1, 1]})", "name"},
+      {R"({"colour": [1, 0]})", "colour"},  {R"({"colour": [1, 0, 2]})", "colour"},
+      {R"({"name": "X"})", "colour"},       {R"({"name": 3, "colour": [1, 1, 1]})", "name"},
       {R"({"color": [1, 1, 1]})", "color"},
   };
   for (auto& [text, field] : cases) {
@@ -126,7 +124,8 @@ TEST(Renderer, SceneFileSetsMaterialAndStartsHidden) {
   badMaterial->file = "templates/bad.json";
   badMaterial->components.push_back({"MeshRenderer", {{"sharedMaterial", "materials/none.json"}}});
   errors.clear();
-  EXPECT_EQ(e.content.Instantiate(*badMaterial, *e.ActiveScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors), nullptr);
+  EXPECT_EQ(e.content.Instantiate(*badMaterial, *e.ActiveScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors),
+            nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].field, "MeshRenderer.sharedMaterial");
   EXPECT_NE(errors[0].message.find("materials/none.json"), std::string::npos) << errors[0].message;

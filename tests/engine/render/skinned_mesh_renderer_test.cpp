@@ -50,7 +50,8 @@ TEST(SkinnedMeshRenderer, BlendShapesAndPartsLoadFromATemplate) {
 
   auto broken = e.content.LoadTemplate("templates/broken.json", errors);
   ASSERT_NE(broken, nullptr);
-  EXPECT_EQ(e.content.Instantiate(*broken, *e.ActiveScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors), nullptr);
+  EXPECT_EQ(e.content.Instantiate(*broken, *e.ActiveScene(), {0, 0, 0}, engine::IdentityQuat(), nullptr, errors),
+            nullptr);
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_EQ(errors[0].field, "SkinnedMeshRenderer.parts");
   EXPECT_NE(errors[0].message.find("radius"), std::string::npos) << errors[0].message;
