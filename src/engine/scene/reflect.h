@@ -273,6 +273,9 @@ struct ComponentType {
   std::vector<MethodInfo> methods;
   std::vector<std::string> bases;  // declared base types, nearest first
   unsigned hooks = 0;
+  // Within each phase of the frame, hooks of a higher order run after those of a lower one;
+  // equal orders keep registration order. Nearly every type stays at 0.
+  int order = 0;
 
   bool IsA(const std::string& typeName) const;
 
@@ -303,6 +306,12 @@ class TypeBuilder {
   template <class V, class Owner>
   TypeBuilder& State(const std::string& name, V Owner::*member) {
     return Add(name, member, false);
+  }
+
+  // See ComponentType::order.
+  TypeBuilder& ExecutionOrder(int order) {
+    t_.order = order;
+    return *this;
   }
 
   template <class Owner>

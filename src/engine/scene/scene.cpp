@@ -89,19 +89,37 @@ SceneObject* Scene::Adopt(std::vector<std::unique_ptr<SceneObject>> staged, Scen
 }
 
 void Scene::Register(SceneObject& o) {
-  for (auto& c : o.components_) {
-    const unsigned hooks = c->type_ ? c->type_->hooks : 0;
-    if (hooks & kHookUpdate) updates_.push_back(c.get());
-    if (hooks & kHookLateUpdate) lateUpdates_.push_back(c.get());
-    if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(c.get());
-  }
+  for (auto& c : o.components_) AddToHookLists(*c);
+}
+
+namespace {
+int OrderOf(const Component* c) { return c->Type().order; }
+}  // namespace
+
+void Scene::AddToHookLists(Component& c) {
+  if (!c.type_) return;
+  // Appended, never inserted: a hook loop may be iterating the list by index right now. The
+  // lists are put back in order before the next loop over them.
+  auto add = [&](std::vector<Component*>& list) {
+    if (!list.empty() && OrderOf(list.back()) > c.type_->order) hookListsUnsorted_ = true;
+    list.push_back(&c);
+  };
+  if (c.type_->hooks & kHookUpdate) add(updates_);
+  if (c.type_->hooks & kHookLateUpdate) add(lateUpdates_);
+  if (c.type_->hooks & kHookFixedUpdate) add(fixedUpdates_);
+}
+
+void Scene::SortHookListsIfNeeded() {
+  if (!hookListsUnsorted_) return;
+  hookListsUnsorted_ = false;
+  auto byOrder = [](const Component* a, const Component* b) { return OrderOf(a) < OrderOf(b); };
+  std::stable_sort(updates_.begin(), updates_.end(), byOrder);
+  std::stable_sort(lateUpdates_.begin(), lateUpdates_.end(), byOrder);
+  std::stable_sort(fixedUpdates_.begin(), fixedUpdates_.end(), byOrder);
 }
 
 void Scene::OnComponentAdded(Component& c) {
-  const unsigned hooks = c.type_ ? c.type_->hooks : 0;
-  if (hooks & kHookUpdate) updates_.push_back(&c);
-  if (hooks & kHookLateUpdate) lateUpdates_.push_back(&c);
-  if (hooks & kHookFixedUpdate) fixedUpdates_.push_back(&c);
+  AddToHookLists(c);
   if (c.object_->activeInHierarchy_) AwakeAndEnable(c);
 }
 
@@ -200,12 +218,15 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdates() {
+  SortHookListsIfNeeded();
   ForEachLive(fixedUpdates_, [](Component& c) { c.FixedUpdate(); });
 }
 void Scene::RunUpdates() {
+  SortHookListsIfNeeded();
   ForEachLive(updates_, [](Component& c) { c.Update(); });
 }
 void Scene::RunLateUpdates() {
+  SortHookListsIfNeeded();
   ForEachLive(lateUpdates_, [](Component& c) { c.LateUpdate(); });
 }
 

@@ -95,6 +95,8 @@ class Scene {
   void Enable(Component& c);
   void Disable(Component& c);
   void Register(SceneObject& o);
+  void AddToHookLists(Component& c);
+  void SortHookListsIfNeeded();
   void CollectSubtree(SceneObject& o, std::vector<SceneObject*>& out);
   void DestroyNow(SceneObject& o);
 
@@ -103,6 +105,7 @@ class Scene {
   int buildIndex_;
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, in creation order
   std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
+  bool hookListsUnsorted_ = false;  // a component of a lower order was appended after a higher one
   std::vector<Component*> pendingStarts_;
   std::vector<SceneObject*> pendingDestroyObjects_;
   std::vector<Component*> pendingDestroyComponents_;
