@@ -1,7 +1,5 @@
 #include "engine/camera/camera_brain.h"
 
-#include <algorithm>
-
 #include "engine/camera/main_camera.h"
 #include "engine/engine.h"
 
@@ -75,6 +73,7 @@ void CameraBrain::LateUpdate() {
       Camera* lens = GetComponent<Camera>();
       from_ = {Object().Position(), Object().Rotation(), lens ? lens->fieldOfView : next->fieldOfView};
       blendDuration_ = duration;
+      blendElapsed_ = 0;
       blendProgress_ = 0;
     } else {
       blendProgress_ = 1;
@@ -86,7 +85,9 @@ void CameraBrain::LateUpdate() {
   if (!cam) return;  // nothing to show: the main camera stays where it is
   hasCut_ = true;
   if (blendProgress_ < 1) {
-    blendProgress_ = std::min(1.0f, blendProgress_ + dt / blendDuration_);
+    blendElapsed_ += dt;
+    // Frames that add up to the blend time end it, whatever the rounding of their sum.
+    blendProgress_ = blendElapsed_ >= blendDuration_ - 1e-5f ? 1.0f : blendElapsed_ / blendDuration_;
     Apply(BlendPoses(from_, cam->Pose(), BlendWeight(blendProgress_)));
   } else {
     Apply(cam->Pose());

@@ -69,6 +69,7 @@ class CameraBrain : public Component {
   CameraPose from_;
   float blendProgress_ = 1;
   float blendDuration_ = 0;
+  float blendElapsed_ = 0;
   bool hasCut_ = false;
 };
 
