@@ -1,0 +1,74 @@
+#include "engine/ui/draw_list.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/camera/main_camera.h"
+#include "engine/engine.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text3d.h"
+
+namespace engine {
+
+std::vector<UiDrawItem> CollectUiDrawList(const Scene& scene) {
+  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
+  std::vector<UiDrawItem> items;
+  for (const Canvas* canvas : canvases) {
+    const float scale = canvas->ScaleFactor();
+    canvas->VisitInDrawOrder([&](SceneObject& o, const UiBox& box) {
+      if (!o.GetComponent<RectNode>()) return;
+      const UiRect full = canvas->CanvasToScreen(box.ToCanvas());
+      for (auto& c : o.Components()) {
+        if (!c->Enabled() || c->IsDestroying()) continue;
+        if (const auto* image = dynamic_cast<const engine::Image*>(c.get())) {
+          UiDrawItem item;
+          item.object = &o;
+          item.fullRect = full;
+          item.rect = image->Filled(full);
+          item.color = image->color;
+          item.sprite = image->sprite;
+          if (item.color.w > 0 && item.rect.size.x > 0 && item.rect.size.y > 0) items.push_back(item);
+        } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
+          UiDrawItem item;
+          item.kind = UiDrawItem::Text;
+          item.object = &o;
+          item.rect = item.fullRect = full;
+          item.color = label->color;
+          item.text = label->text;
+          item.fontPixels = label->fontSize * std::abs(box.scale.y) * scale;
+          item.align = label->alignment;
+          if (item.color.w > 0 && !item.text.empty() && item.fontPixels > 0) items.push_back(item);
+        }
+      }
+    });
+  }
+  return items;
+}
+
+std::vector<WorldTextDrawItem> CollectWorldTextDrawList(const Scene& scene, const Camera& camera) {
+  const float screenHeight = std::max(Get().pointer.screenSize.y, 1.0f);
+  const float tanHalf = std::tan(camera.fieldOfView * kDegToRad * 0.5f);
+  std::vector<WorldTextDrawItem> items;
+  for (const Text3D* t : scene.FindAll<Text3D>()) {
+    if (t->text.empty() || t->color.w <= 0) continue;
+    const Vec3 s = camera.WorldToScreen(t->WorldPoint());
+    if (s.z < camera.nearClip || s.z > camera.farClip) continue;
+    WorldTextDrawItem item;
+    item.object = &t->Object();
+    item.point = {s.x, screenHeight - s.y};
+    item.depth = s.z;
+    // A line `size` world units high at distance z spans size / (2 z tan(fov/2)) of the height.
+    item.fontPixels = t->size * screenHeight / (2 * s.z * tanHalf);
+    item.color = t->color;
+    item.text = t->text;
+    item.align = t->alignment;
+    items.push_back(item);
+  }
+  std::stable_sort(items.begin(), items.end(), [](auto& a, auto& b) { return a.depth > b.depth; });
+  return items;
+}
+
+}  // namespace engine

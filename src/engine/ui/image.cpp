@@ -1,0 +1,28 @@
+#include "engine/ui/image.h"
+
+#include "engine/engine.h"
+
+namespace engine {
+
+UiRect Image::Filled(const UiRect& r) const {
+  const float f = Clamp01(fillAmount);
+  if (fillMethod == FillMethod::Horizontal) return {r.min, {r.size.x * f, r.size.y}};
+  // Pixels grow downwards: a fill from the bottom keeps the lower part.
+  return {{r.min.x, r.min.y + r.size.y * (1 - f)}, {r.size.x, r.size.y * f}};
+}
+
+void WarnIfNoRectNode(const Component& c) {
+  if (!c.GetComponent<RectNode>())
+    GetLog().Warning(c.TypeName() + " on \"" + c.Object().Name() + "\" has no RectNode beside it and is not drawn");
+}
+
+void Image::Awake() { WarnIfNoRectNode(*this); }
+
+void Image::Reflect(TypeBuilder<Image>& b) {
+  b.Field("color", &Image::color)
+      .Field("fillAmount", &Image::fillAmount)
+      .Field("fillMethod", &Image::fillMethod)
+      .Field("sprite", &Image::sprite);
+}
+
+}  // namespace engine
