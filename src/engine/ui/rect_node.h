@@ -12,7 +12,12 @@
 // 0,0 and 1,1 with size 0: the node fills its parent). The anchored position (pivot relative to
 // its anchor point) stays put when the parent's rectangle changes, as on a screen of another
 // shape: the canvas shifts the node's local position by the anchor point's move (Canvas::Layout).
-// Positions in a scene file are those of the canvas's reference resolution.
+//
+// Positions in scene and template files are local positions as laid out at the canvas's
+// reference resolution. On a 1080 × 1920 reference a bar 50 units below the top is
+//   "position": [0, 910, 0], RectNode "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1]
+// and stays 50 units below the top on any screen. Nodes added while the game runs (instances
+// placed at a world position) stay where they were put.
 //
 // An object without a RectNode under a canvas is a group: it has its parent's rectangle, moved
 // and scaled by its own transform.
