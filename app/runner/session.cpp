@@ -3,13 +3,19 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/camera/camera.h"
+#include "engine/ui/ui.h"
 #include "game/flow/event_manager.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
 
 namespace runner {
 
-void RegisterAll(engine::Engine& /*engine*/) { game::RegisterGameComponents(); }
+void RegisterAll(engine::Engine& /*engine*/) {
+  engine::RegisterCamera();
+  engine::RegisterUi();
+  game::RegisterGameComponents();
+}
 
 std::unique_ptr<Session> Session::Open(const Options& options, std::string& error) {
   std::unique_ptr<Session> s(new Session());
@@ -74,7 +80,8 @@ void Session::Apply(const InputAction& a) {
       return;
     }
     case InputAction::Click: {
-      e.log.Warning(where + "no button named \"" + a.text + "\" to press");
+      std::string reason = "no scene";
+      if (!e.ActiveScene() || !engine::PressButton(*e.ActiveScene(), a.text, &reason)) e.log.Warning(where + reason);
       return;
     }
     case InputAction::Call: {
