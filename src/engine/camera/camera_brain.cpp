@@ -2,6 +2,7 @@
 
 #include "engine/camera/main_camera.h"
 #include "engine/engine.h"
+#include "engine/scene/enabled_list.h"
 
 namespace engine {
 
@@ -46,7 +47,7 @@ VirtualCamera* CameraBrain::SelectLive() const {
       }
   }
   VirtualCamera* best = nullptr;
-  for (VirtualCamera* cam : GetScene().FindAll<VirtualCamera>())
+  for (VirtualCamera* cam : EnabledList<VirtualCamera>::In(GetScene()))
     if (!best || cam->priority > best->priority) best = cam;
   return best;
 }
@@ -64,7 +65,7 @@ void CameraBrain::Apply(const CameraPose& pose) {
 
 void CameraBrain::LateUpdate() {
   const float dt = DeltaTime();
-  for (VirtualCamera* cam : GetScene().FindAll<VirtualCamera>()) cam->UpdatePose(dt);
+  for (VirtualCamera* cam : EnabledList<VirtualCamera>::In(GetScene())) cam->UpdatePose(dt);
 
   VirtualCamera* next = SelectLive();
   if (next != live_.Get()) {

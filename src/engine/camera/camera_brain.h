@@ -3,7 +3,7 @@
 //
 // The live camera is the one the animator's current state names in `states`; when the state
 // names none (or its camera is inactive or gone), the active virtual camera of highest priority
-// (the first one created among equals). When the live camera changes, the main camera blends
+// (the first one enabled among equals). When the live camera changes, the main camera blends
 // from the pose it has at that moment to the new camera's moving pose with ease-in-out
 // (3t² − 2t³) over the new state's blend time, `defaultBlend` when it gives none; a change in the
 // middle of a blend therefore carries on smoothly from wherever the camera is. The very first

@@ -3,6 +3,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
+#include "engine/scene/enabled_list.h"
 
 namespace engine {
 
@@ -21,7 +22,13 @@ Camera* Camera::Main() {
   return scene ? Main(*scene) : nullptr;
 }
 
-Camera* Camera::Main(const Scene& scene) { return scene.FindFirst<Camera>(); }
+Camera* Camera::Main(const Scene& scene) {
+  auto cameras = EnabledList<Camera>::In(scene);
+  return cameras.empty() ? nullptr : cameras.front();
+}
+
+void Camera::OnEnable() { EnabledList<Camera>::Add(this); }
+void Camera::OnDisable() { EnabledList<Camera>::Remove(this); }
 
 float Camera::Aspect() const {
   Vec2 s = ScreenSize();

@@ -28,7 +28,8 @@ class Camera : public Component {
   float nearClip = 0.3f;
   float farClip = 1000;
 
-  // The first active-and-enabled camera of the active scene (nullptr when there is none).
+  // The first enabled camera (in enable order) of the active scene or of `scene`; nullptr when
+  // there is none.
   static Camera* Main();
   static Camera* Main(const Scene& scene);
 
@@ -48,6 +49,8 @@ class Camera : public Component {
   Vec2 ScreenToViewport(const Vec2& screen) const;
   Vec3 WorldToScreen(const Vec3& world) const;
 
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Camera>& b);
 };
 

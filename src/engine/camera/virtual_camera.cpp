@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/scene/enabled_list.h"
 
 namespace engine {
 
@@ -48,6 +49,13 @@ void VirtualCamera::UpdatePose(float dt) {
   else
     o.SetPosition(position);
 }
+
+void VirtualCamera::OnEnable() {
+  placed_ = false;
+  EnabledList<VirtualCamera>::Add(this);
+}
+
+void VirtualCamera::OnDisable() { EnabledList<VirtualCamera>::Remove(this); }
 
 CameraPose VirtualCamera::Pose() const { return {Object().Position(), Object().Rotation(), fieldOfView}; }
 

@@ -44,7 +44,8 @@ class VirtualCamera : public Component {
   // The view of this camera as its object stands now.
   CameraPose Pose() const;
 
-  void OnEnable() override { placed_ = false; }
+  void OnEnable() override;
+  void OnDisable() override;
 
   static void Reflect(TypeBuilder<VirtualCamera>& b);
 

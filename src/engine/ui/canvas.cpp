@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/engine.h"
+#include "engine/scene/enabled_list.h"
 #include "engine/ui/button.h"
 
 namespace engine {
@@ -44,6 +45,9 @@ void Canvas::Awake() {
   const UiRect reference{-referenceResolution * 0.5f, referenceResolution};
   LayoutBelow(Object(), reference, Rect(), true);
 }
+
+void Canvas::OnEnable() { EnabledList<Canvas>::Add(this); }
+void Canvas::OnDisable() { EnabledList<Canvas>::Remove(this); }
 
 void Canvas::Layout() { LayoutBelow(Object(), Rect(), Rect(), false); }
 

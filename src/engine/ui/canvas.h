@@ -26,7 +26,7 @@ class Canvas : public Component {
  public:
   Vec2 referenceResolution{1080, 1920};
   float matchWidthOrHeight = 0.5f;
-  int sortOrder = 0;  // canvases draw in ascending order (then in creation order)
+  int sortOrder = 0;  // canvases draw in ascending order (then in the order they were enabled)
 
   Vec2 ScreenSize() const;   // engine::Get().pointer.screenSize, at least 1 × 1
   float ScaleFactor() const;  // pixels per canvas unit
@@ -48,6 +48,8 @@ class Canvas : public Component {
   Button* ButtonAt(const Vec2& screenPixel) const;
 
   void Awake() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Update() override;
   void LateUpdate() override { Layout(); }
 

@@ -5,6 +5,7 @@
 
 #include "engine/camera/main_camera.h"
 #include "engine/engine.h"
+#include "engine/scene/enabled_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text3d.h"
@@ -12,7 +13,7 @@
 namespace engine {
 
 std::vector<UiDrawItem> CollectUiDrawList(const Scene& scene) {
-  std::vector<Canvas*> canvases = scene.FindAll<Canvas>();
+  std::vector<Canvas*> canvases = EnabledList<Canvas>::In(scene);
   std::stable_sort(canvases.begin(), canvases.end(),
                    [](const Canvas* a, const Canvas* b) { return a->sortOrder < b->sortOrder; });
   std::vector<UiDrawItem> items;
@@ -52,7 +53,7 @@ std::vector<WorldTextDrawItem> CollectWorldTextDrawList(const Scene& scene, cons
   const float screenHeight = std::max(Get().pointer.screenSize.y, 1.0f);
   const float tanHalf = std::tan(camera.fieldOfView * kDegToRad * 0.5f);
   std::vector<WorldTextDrawItem> items;
-  for (const Text3D* t : scene.FindAll<Text3D>()) {
+  for (const Text3D* t : EnabledList<Text3D>::In(scene)) {
     if (t->text.empty() || t->color.w <= 0) continue;
     const Vec3 s = camera.WorldToScreen(t->WorldPoint());
     if (s.z < camera.nearClip || s.z > camera.farClip) continue;

@@ -3,8 +3,9 @@
 // ImGui; every rectangle and point is already in pixels of pointer.screenSize with the origin at
 // the top-left and y downwards, every colour RGBA 0..1.
 //
-// Screen UI (CollectUiDrawList), in drawing order (canvases by sortOrder, then each canvas's
-// tree parents first, siblings in order, an object's components in order):
+// Screen UI (CollectUiDrawList), in drawing order: canvases by sortOrder, then enable order; in
+// each canvas's tree parents first, siblings in order, an object's components in order.
+//
 //   Image: AddRectFilled(rect) in `color`; `sprite` names a procedural shape to draw in the rect
 //          instead ("RoundedRect", "Circle", "Coin", ...; unknown names as a plain rect). `rect`
 //          is already cut to the fill amount; `fullRect` is the whole image.

@@ -40,7 +40,9 @@ struct UiRect {
   Vec2 Max() const { return min + size; }
   Vec2 Center() const { return min + size * 0.5f; }
   // Half-open, so that a rectangle of no size holds nothing.
-  bool Contains(const Vec2& p) const { return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y; }
+  bool Contains(const Vec2& p) const {
+    return p.x >= min.x && p.y >= min.y && p.x < min.x + size.x && p.y < min.y + size.y;
+  }
 };
 
 // How an object's own units map to canvas units, and its rectangle in its own units.

@@ -1,6 +1,11 @@
 #include "engine/ui/text3d.h"
 
+#include "engine/scene/enabled_list.h"
+
 namespace engine {
+
+void Text3D::OnEnable() { EnabledList<Text3D>::Add(this); }
+void Text3D::OnDisable() { EnabledList<Text3D>::Remove(this); }
 
 void Text3D::Reflect(TypeBuilder<Text3D>& b) {
   b.Field("text", &Text3D::text)

@@ -23,6 +23,8 @@ class Text3D : public Component {
   void SetText(std::string t) { text = std::move(t); }
   Vec3 WorldPoint() const { return Object().Position() + offset; }
 
+  void OnEnable() override;
+  void OnDisable() override;
   static void Reflect(TypeBuilder<Text3D>& b);
 };
 
