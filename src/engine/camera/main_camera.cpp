@@ -42,9 +42,7 @@ Mat4 Camera::ViewMatrix() const {
   return kMirrorZ * glm::inverse(eye);
 }
 
-Mat4 Camera::ProjectionMatrix() const {
-  return glm::perspective(fieldOfView * kDegToRad, Aspect(), nearClip, farClip);
-}
+Mat4 Camera::ProjectionMatrix() const { return glm::perspective(fieldOfView * kDegToRad, Aspect(), nearClip, farClip); }
 
 Vec3 Camera::WorldToViewport(const Vec3& world) const {
   const Vec4 eye = ViewMatrix() * Vec4(world, 1.0f);

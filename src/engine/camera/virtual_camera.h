@@ -28,13 +28,13 @@ Quat LookRotation(const Vec3& direction, const Vec3& up = kUp);
 class VirtualCamera : public Component {
   STICKSTACK_COMPONENT(VirtualCamera)
  public:
-  Ref<SceneObject> follow;       // empty: the camera stays where its object is
-  Vec3 offset{0, 0, 0};          // from the follow target, in world axes
-  Vec3 damping{1, 1, 1};         // seconds per world axis x, y, z to close 99 % of the gap
-  Ref<SceneObject> lookAt;       // empty: the camera keeps its object's own rotation
-  Vec3 lookAtOffset{0, 0, 0};    // from the look-at target, in world axes
-  int priority = 10;             // the live camera when the brain's state names none
-  float fieldOfView = 60;        // vertical, degrees
+  Ref<SceneObject> follow;     // empty: the camera stays where its object is
+  Vec3 offset{0, 0, 0};        // from the follow target, in world axes
+  Vec3 damping{1, 1, 1};       // seconds per world axis x, y, z to close 99 % of the gap
+  Ref<SceneObject> lookAt;     // empty: the camera keeps its object's own rotation
+  Vec3 lookAtOffset{0, 0, 0};  // from the look-at target, in world axes
+  int priority = 10;           // the live camera when the brain's state names none
+  float fieldOfView = 60;      // vertical, degrees
 
   // Where the camera would be with no damping.
   Vec3 DesiredPosition() const;

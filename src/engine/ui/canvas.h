@@ -28,10 +28,10 @@ class Canvas : public Component {
   float matchWidthOrHeight = 0.5f;
   int sortOrder = 0;  // canvases draw in ascending order (then in the order they were enabled)
 
-  Vec2 ScreenSize() const;   // engine::Get().pointer.screenSize, at least 1 × 1
-  float ScaleFactor() const;  // pixels per canvas unit
-  Vec2 Size() const;          // canvas units
-  UiRect Rect() const;        // canvas units, centred on 0,0
+  Vec2 ScreenSize() const;                   // engine::Get().pointer.screenSize, at least 1 × 1
+  float ScaleFactor() const;                 // pixels per canvas unit
+  Vec2 Size() const;                         // canvas units
+  UiRect Rect() const;                       // canvas units, centred on 0,0
   Vec2 CanvasToScreen(const Vec2& p) const;  // pixels, top-left origin
   UiRect CanvasToScreen(const UiRect& r) const;
   Vec2 ViewportToCanvas(const Vec2& viewport) const;  // viewport: 0,0 bottom-left

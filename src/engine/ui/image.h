@@ -17,7 +17,7 @@ class Image : public Component {
   STICKSTACK_COMPONENT(Image)
  public:
   Vec4 color{1, 1, 1, 1};  // RGBA, 0..1
-  float fillAmount = 1;     // 0..1
+  float fillAmount = 1;    // 0..1
   FillMethod fillMethod = FillMethod::Horizontal;
   // A shape the window draws by name: "" or "Rect" (plain), "RoundedRect", "Circle", "Coin",
   // "Crown", "Hand", "Arrow". The window draws a name it does not know as a plain rectangle.

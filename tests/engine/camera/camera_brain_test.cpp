@@ -1,19 +1,17 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "engine/camera/camera_test_support.h"
+#include "support/temp_dir.h"
 
 namespace {
 
 using engine::Vec3;
 
-// A camera object with the animator, a main camera with the brain, and three still virtual
-// cameras bound to the states "StartCamera", "PlayCamera" and "DeathCamera".
+// A camera object with the rig's animator, a main camera with the brain, and three still virtual
+// cameras bound to the animator's states "StartCamera", "PlayCamera" and "DeathCamera".
 struct Rig : ::testing::Test {
   engine::Engine e{camtest::QuietOptions()};
-  camtest::StateAnimator* animator = nullptr;
+  engine::Animator* animator = nullptr;
   engine::CameraBrain* brain = nullptr;
   engine::Camera* lens = nullptr;
   engine::VirtualCamera *start = nullptr, *play = nullptr, *death = nullptr;
@@ -26,8 +24,8 @@ struct Rig : ::testing::Test {
   }
   void SetUp() override {
     engine::Scene& s = e.NewEmptyScene();
-    animator = s.CreateObject("CameraManager")->AddComponent<camtest::StateAnimator>();
-    animator->Enter("StartCamera");
+    animator = s.CreateObject("CameraManager")->AddComponent<engine::Animator>();
+    ASSERT_TRUE(animator->SetController(camtest::kCameraController));
     engine::SceneObject* main = s.CreateObject("Main Camera");
     lens = main->AddComponent<engine::Camera>();
     brain = main->AddComponent<engine::CameraBrain>();
@@ -51,7 +49,7 @@ TEST_F(Rig, TheFirstLiveCameraIsACutToTheStateOfTheAnimator) {
 // Positions, rotation and lens follow 3t² − 2t³ over the default two seconds.
 TEST_F(Rig, AStateChangeBlendsWithEaseInOutOverTwoSeconds) {
   e.Frame(camtest::kDt);
-  animator->Enter("PlayCamera");
+  animator->Play("PlayCamera");
   struct Case {
     float seconds;  // since the switch
     float weight;   // 3t² − 2t³ at t = seconds / 2
@@ -73,10 +71,10 @@ TEST_F(Rig, AStateChangeBlendsWithEaseInOutOverTwoSeconds) {
 TEST_F(Rig, ASceneMayGiveABlendTimePerCameraAndAChangeMidBlendDoesNotJump) {
   brain->states[2].blend = 0.5f;
   e.Frame(camtest::kDt);
-  animator->Enter("PlayCamera");
+  animator->Play("PlayCamera");
   camtest::RunSeconds(e, 1.0f);
   const Vec3 before = MainPosition();
-  animator->Enter("DeathCamera");
+  animator->Play("DeathCamera");
   e.Frame(camtest::kDt);
   // One frame into the new blend the camera has moved only a little from where it was.
   EXPECT_LT(glm::distance(MainPosition(), before), 0.1f);
@@ -85,7 +83,7 @@ TEST_F(Rig, ASceneMayGiveABlendTimePerCameraAndAChangeMidBlendDoesNotJump) {
   EXPECT_FALSE(brain->IsBlending());
 
   brain->defaultBlend = 0;  // a cut
-  animator->Enter("StartCamera");
+  animator->Play("StartCamera");
   e.Frame(camtest::kDt);
   EXPECT_EQ(MainPosition(), Vec3(0, 2, -5));
 }
@@ -94,11 +92,11 @@ TEST_F(Rig, WithoutACameraForTheStateTheHighestPriorityActiveCameraIsLive) {
   start->priority = 5;
   play->priority = 30;
   death->priority = 20;
-  animator->Enter("SomewhereElse");
+  brain->states.erase(brain->states.begin());  // the default state binds no camera
   e.Frame(camtest::kDt);
   EXPECT_EQ(brain->Live(), play);
   // A bound camera that is inactive does not count; neither does it win by priority.
-  animator->Enter("PlayCamera");
+  animator->Play("PlayCamera");
   play->Object().SetActive(false);
   e.Frame(camtest::kDt);
   EXPECT_EQ(brain->Live(), death);
@@ -122,7 +120,7 @@ TEST_F(Rig, TheBrainSeesTargetsMovedInOtherLateHooksOfTheSameFrame) {
   play->offset = {0, 3, -4};
   play->damping = {0, 0, 0};
   brain->defaultBlend = 0;
-  animator->Enter("PlayCamera");
+  animator->Play("PlayCamera");
   e.ActiveScene()->CreateObject("CameraManager2")->AddComponent<MovesTargetLate>()->target = point;
   for (int i = 1; i <= 3; ++i) {
     e.Frame(camtest::kDt);
@@ -132,16 +130,15 @@ TEST_F(Rig, TheBrainSeesTargetsMovedInOtherLateHooksOfTheSameFrame) {
 
 TEST(CameraBrainScene, LoadsItsStateTableAndNamesABadLine) {
   engine::RegisterCamera();
-  engine::RegisterComponent<camtest::StateAnimator>();
-  const auto dir = std::filesystem::temp_directory_path() / "stickstack_camera_brain_test";
-  std::filesystem::create_directories(dir);
+  engine::RegisterAnimation();
+  testing_support::TempDir dir;
   auto write = [&](const char* file, const std::string& states) {
-    std::ofstream(dir / file) << R"({"objects": [
-      {"name": "CameraManager", "components": [{"type": "StateAnimator"}]},
+    return dir.Write(file, R"({"objects": [
+      {"name": "CameraManager", "components": [{"type": "Animator", "controller": "anim/camera.controller.json"}]},
       {"name": "PlayVcam", "components": [{"type": "VirtualCamera", "damping": [2, 0.5, 0.5]}]},
       {"name": "Main Camera", "components": [{"type": "Camera"},
-        {"type": "CameraBrain", "animator": "CameraManager", "states": )" + states + "}]}]}";
-    return (dir / file).string();
+        {"type": "CameraBrain", "animator": "CameraManager", "states": )" +
+                               states + "}]}]}");
   };
   engine::EngineOptions o = camtest::QuietOptions();
   engine::Engine e(o);
@@ -167,7 +164,6 @@ TEST(CameraBrainScene, LoadsItsStateTableAndNamesABadLine) {
     EXPECT_NE(all.find("CameraBrain.states"), std::string::npos) << all;
     EXPECT_NE(all.find(message), std::string::npos) << all;
   }
-  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -1,8 +1,7 @@
 #pragma once
-// A bare engine with an empty scene, and an animator whose state a test sets by hand.
-#include <string>
-
-#include "engine/anim/animator.h"
+// An engine on the game's content (for the camera rig's animator controller) with an empty
+// scene, and a few frames at a time.
+#include "engine/anim/anim.h"
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 
@@ -10,18 +9,13 @@ namespace camtest {
 
 inline engine::EngineOptions QuietOptions() {
   engine::EngineOptions o;
-  o.contentDir = "";
+  o.contentDir = STICKSTACK_CONTENT_DIR;
   o.echoLog = false;
   return o;
 }
 
-// Stands in for the animator: the brain reads only its current state.
-class StateAnimator : public engine::Animator {
-  STICKSTACK_COMPONENT(StateAnimator)
- public:
-  void Enter(std::string state) { currentState_ = std::move(state); }
-  static void Reflect(engine::TypeBuilder<StateAnimator>&) {}
-};
+// The camera rig's controller: states "StartCamera" (the default), "PlayCamera", "DeathCamera".
+inline constexpr const char* kCameraController = "anim/camera.controller.json";
 
 inline constexpr float kDt = 1 / 60.0f;
 

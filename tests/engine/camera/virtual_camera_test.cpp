@@ -79,8 +79,8 @@ TEST(VirtualCamera, LooksAtItsTargetOrKeepsItsOwnRotation) {
   const engine::SceneObject& cam = rig.vcam->Object();
   const Vec3 toTarget = glm::normalize(Vec3(0, -4, 3));
   EXPECT_NEAR(glm::distance(cam.Forward(), toTarget), 0, 1e-5f);
-  EXPECT_GT(cam.Up().y, 0);                  // not upside down
-  EXPECT_NEAR(cam.Right().y, 0, 1e-5f);      // no roll
+  EXPECT_GT(cam.Up().y, 0);              // not upside down
+  EXPECT_NEAR(cam.Right().y, 0, 1e-5f);  // no roll
 
   rig.vcam->lookAt = nullptr;
   const engine::Quat fixed = engine::EulerDegrees({10, 20, 0});

@@ -22,6 +22,7 @@ struct Other : engine::Component {
 
 // A start screen: a 400 × 200 button at the canvas centre calling UIManager's start operation.
 struct Buttons : ::testing::Test {
+  testing_support::TempDir dir;
   engine::Engine e{uitest::QuietOptions()};
   Screens* screens = nullptr;
   engine::Button* button = nullptr;
@@ -30,7 +31,7 @@ struct Buttons : ::testing::Test {
     engine::RegisterComponent<Screens>();
     engine::RegisterComponent<Other>();
     e.pointer.screenSize = {1080, 1920};
-    const std::string path = uitest::WriteScene("buttons", R"(
+    const std::string path = uitest::WriteScene(dir, "buttons", R"(
       {"name": "UIManager", "components": [{"type": "Screens"}]},
       {"name": "StartCanvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "StartButton", "components": [{"type": "RectNode", "size": [400, 200]}, {"type": "Image"},
@@ -67,7 +68,8 @@ TEST_F(Buttons, PressByNameRefusesWithAReason) {
       {"Nobody", nullptr, "no object named \"Nobody\""},
       {"UIManager", nullptr, "\"UIManager\" has no Button"},
       {"StartButton", [](Buttons& t) { t.button->interactable = false; }, "button \"StartButton\" is not interactable"},
-      {"StartButton", [](Buttons& t) { t.button->Object().SetActive(false); }, "the button \"StartButton\" is inactive"},
+      {"StartButton", [](Buttons& t) { t.button->Object().SetActive(false); },
+       "the button \"StartButton\" is inactive"},
       {"StartButton", [](Buttons& t) { t.button->operation = "OnClickStart"; },
        "\"UIManager\" has no component with a public operation \"OnClickStart\""},
       {"StartButton", [](Buttons& t) { t.button->component = "Other"; }, "\"UIManager\" has no Other component"},
@@ -107,7 +109,8 @@ TEST_F(Buttons, APointerTapThatStartsAndEndsOnTheButtonPressesIt) {
 TEST(ButtonScene, BadWiringIsNamedInTheLog) {
   engine::RegisterUi();
   engine::Engine e(uitest::QuietOptions());
-  const std::string path = uitest::WriteScene("bad_button", R"(
+  testing_support::TempDir dir;
+  const std::string path = uitest::WriteScene(dir, "bad_button", R"(
       {"name": "UIManager"},
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "NextButton", "components": [{"type": "RectNode"},

@@ -10,11 +10,12 @@ using engine::Vec4;
 
 // A 1080 × 1920 canvas on a 540 × 960 screen (0.5 px per unit) with a progress bar and a label.
 struct Draw : ::testing::Test {
+  testing_support::TempDir dir;
   engine::Engine e{uitest::QuietOptions()};
   void SetUp() override {
     engine::RegisterUi();
     e.pointer.screenSize = {540, 960};
-    const std::string path = uitest::WriteScene("draw", R"(
+    const std::string path = uitest::WriteScene(dir, "draw", R"(
       {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
         {"name": "Bar", "components": [{"type": "RectNode", "size": [800, 40]},
           {"type": "Image", "color": [0.1, 0.1, 0.1, 1], "sprite": "RoundedRect"}], "children": [
@@ -34,7 +35,7 @@ struct Draw : ::testing::Test {
 
 TEST_F(Draw, TheListHoldsWhatShowsInPixelsAndInDrawingOrder) {
   const auto items = engine::CollectUiDrawList(*e.ActiveScene());
-  ASSERT_EQ(items.size(), 4u);  // the transparent ghost is left out
+  ASSERT_EQ(items.size(), 4u);                     // the transparent ghost is left out
   EXPECT_EQ(items[0].object->Name(), "Backdrop");  // the lower canvas first
   uitest::ExpectRect(items[0].rect, {0, 0}, {540, 960});
 

@@ -78,8 +78,9 @@ TEST_F(Layout, ScaleShrinksANodeAndItsChildrenAboutItsPivot) {
 TEST(LayoutOnOtherScreens, AnchoredNodesKeepTheirPlaceWhenTheScreenChangesShape) {
   engine::RegisterUi();
   engine::Engine e(uitest::QuietOptions());
+  testing_support::TempDir dir;
   e.pointer.screenSize = {1080, 2400};
-  const std::string path = uitest::WriteScene("other_screens", R"(
+  const std::string path = uitest::WriteScene(dir, "other_screens", R"(
     {"name": "Canvas", "components": [{"type": "Canvas", "matchWidthOrHeight": 0}], "children": [
       {"name": "Top", "position": [0, 910, 0], "components": [
         {"type": "RectNode", "anchorMin": [0.5, 1], "anchorMax": [0.5, 1], "pivot": [0.5, 1], "size": [300, 100]}],
@@ -111,8 +112,9 @@ TEST(LayoutOnOtherScreens, AnchoredNodesKeepTheirPlaceWhenTheScreenChangesShape)
 TEST(LayoutOnOtherScreens, WorldMovesBetweenNodesLandWhereTheNodesAreDrawn) {
   engine::RegisterUi();
   engine::Engine e(uitest::QuietOptions());
+  testing_support::TempDir dir;
   e.pointer.screenSize = {1080, 2400};
-  const std::string path = uitest::WriteScene("world_moves", R"(
+  const std::string path = uitest::WriteScene(dir, "world_moves", R"(
     {"name": "Canvas", "components": [{"type": "Canvas", "matchWidthOrHeight": 0}], "children": [
       {"name": "Spawn", "position": [0, 300, 0], "components": [{"type": "RectNode", "size": [10, 10]}]},
       {"name": "TopRight", "position": [540, 960, 0], "components": [

@@ -1,11 +1,10 @@
 #pragma once
-// A bare engine for UI tests, and scene files written to a scratch folder.
-#include <filesystem>
-#include <fstream>
+// A bare engine for UI tests, and scene files written to a test's own folder.
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
+#include "support/temp_dir.h"
 
 namespace uitest {
 
@@ -18,13 +17,10 @@ inline engine::EngineOptions QuietOptions() {
 
 inline constexpr float kDt = 1 / 60.0f;
 
-// Writes {"objects": [objects]} to a file in a scratch folder and returns its path.
-inline std::string WriteScene(const std::string& name, const std::string& objects) {
-  const auto dir = std::filesystem::temp_directory_path() / "stickstack_ui_tests";
-  std::filesystem::create_directories(dir);
-  const auto path = dir / (name + ".json");
-  std::ofstream(path) << "{\"objects\": [" << objects << "]}";
-  return path.string();
+// Writes {"objects": [objects]} as the scene file NAME.json in `dir` and returns its path.
+inline std::string WriteScene(const testing_support::TempDir& dir, const std::string& name,
+                              const std::string& objects) {
+  return dir.Write(name + ".json", "{\"objects\": [" + objects + "]}");
 }
 
 inline std::string Warnings(const engine::Engine& e) {
