@@ -3,19 +3,14 @@
 #include <cmath>
 #include <cstdio>
 
-#include "engine/camera/camera.h"
-#include "engine/ui/ui.h"
+#include "engine/ui/button.h"
 #include "game/flow/event_manager.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
 
 namespace runner {
 
-void RegisterAll(engine::Engine& /*engine*/) {
-  engine::RegisterCamera();
-  engine::RegisterUi();
-  game::RegisterGameComponents();
-}
+void RegisterAll(engine::Engine& /*engine*/) { game::RegisterGameComponents(); }
 
 std::unique_ptr<Session> Session::Open(const Options& options, std::string& error) {
   std::unique_ptr<Session> s(new Session());

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <nlohmann/json.hpp>
 
+#include "engine/scene/reflect.h"
 #include "runner/input_script.h"
 #include "runner/options.h"
 #include "runner/session.h"
@@ -155,6 +156,44 @@ TEST(Runner, CheckReportsEveryBrokenFileAndField) {
   EXPECT_NE(err.find("NoSuchThing"), std::string::npos) << err;
   EXPECT_NE(err.find("scenes/C.json: object \"S\": field \"SceneSystem.speed\""), std::string::npos) << err;
   EXPECT_EQ(RunBinary("--check", dir), 0) << dir.Read("stderr.txt");
+}
+
+struct ClickCounter : engine::Component {
+  STICKSTACK_COMPONENT(ClickCounter)
+  int clicks = 0;
+  void Bump() { ++clicks; }
+  static void Reflect(engine::TypeBuilder<ClickCounter>& b) {
+    b.State("clicks", &ClickCounter::clicks).Method("Bump", &ClickCounter::Bump);
+  }
+};
+
+TEST(Runner, ScriptClicksPressButtonsByObjectNameAndNameTheOnesThatCannotBePressed) {
+  engine::RegisterComponent<ClickCounter>();
+  TempDir dir;
+  // The first scene of the build holds the buttons; with no scene system nothing moves on.
+  dir.Write("content/build.json", R"({"scenes": ["scenes/Menu.json", "scenes/Loading.json", "scenes/Level_1.json"]})");
+  dir.Write("content/scenes/Loading.json", R"({"objects": []})");
+  dir.Write("content/scenes/Level_1.json", R"({"objects": []})");
+  dir.Write("content/scenes/Menu.json", R"({"objects": [
+    {"name": "Counter", "components": [{"type": "ClickCounter"}]},
+    {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+      {"name": "PlayButton", "components": [{"type": "RectNode"}, {"type": "Image"},
+        {"type": "Button", "target": "Counter", "operation": "Bump"}]},
+      {"name": "HiddenButton", "active": false, "components": [{"type": "RectNode"},
+        {"type": "Button", "target": "Counter", "operation": "Bump"}]}]}]})");
+  runner::Options o = Headless(dir, 0.5);
+  o.content = dir.File("content");
+  o.input = dir.Write("in.jsonl",
+                      "{\"t\": 0.1, \"click\": \"PlayButton\"}\n"
+                      "{\"t\": 0.2, \"click\": \"HiddenButton\"}\n");
+  json d = RunSession(o);
+  ASSERT_EQ(d["scene"], "Menu");
+  json clicks;
+  for (auto& obj : d["objects"])
+    if (obj["name"] == "Counter") clicks = obj["components"]["ClickCounter"]["clicks"];
+  EXPECT_EQ(clicks, 1);
+  auto log = LogTexts(d);
+  EXPECT_NE(std::find(log.begin(), log.end(), "input line 2: the button \"HiddenButton\" is inactive"), log.end());
 }
 
 }  // namespace
