@@ -1,6 +1,7 @@
 #include "engine/scene/object.h"
 
 #include <algorithm>
+#include <cmath>
 #include <glm/gtx/matrix_decompose.hpp>
 
 #include "engine/scene/scene.h"
@@ -19,6 +20,15 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
   return m;
 }
 }  // namespace
+
+// The world-to-local matrix of `parent`. Under a parent scaled to zero (a panel popping in from
+// nothing) the true inverse does not exist; placing by its position and rotation alone keeps the
+// child's numbers finite and puts it where it will be once the parent has grown.
+static Mat4 InverseOrUnscaled(const SceneObject& parent) {
+  const Mat4& m = parent.LocalToWorld();
+  if (std::abs(glm::determinant(m)) > 1e-12f) return glm::inverse(m);
+  return glm::inverse(Compose(parent.Position(), parent.Rotation(), Vec3(1)));
+}
 
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
 
@@ -86,7 +96,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent) parent->LinkChild(this);
   if (keepWorldPose) {
     if (parent) {
-      localPosition_ = Vec3(glm::inverse(parent->LocalToWorld()) * world[3]);
+      localPosition_ = Vec3(InverseOrUnscaled(*parent) * world[3]);
       localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
       Vec3 ps = parent->LossyScale();
       localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
@@ -178,7 +188,7 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 void SceneObject::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1)) : p;
+  localPosition_ = parent_ ? Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1)) : p;
   MarkTransformDirty();
 }
 
@@ -189,7 +199,7 @@ void SceneObject::SetRotation(const Quat& q) {
 
 void SceneObject::SetPose(const Vec3& p, const Quat& q) {
   if (parent_) {
-    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+    localPosition_ = Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1));
     localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
   } else {
     localPosition_ = p;
