@@ -98,22 +98,38 @@ bool Engine::LoadNow(int buildIndex) {
 }
 
 bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
-  std::vector<ContentError> errors;
-  SceneSpec spec;
-  auto next = std::make_unique<Scene>(*this, std::filesystem::path(path).stem().string(), buildIndex);
-  if (physicsFactory) next->SetPhysics(physicsFactory(*next));
-  bool ok = content.ParseScene(path, spec, errors) &&
-            content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
-  if (!ok) {
-    for (auto& e : errors) log.Warning("scene not loaded: " + e.ToString());
-    return false;
+  {
+    loading_ = true;
+    struct Done {
+      bool& flag;
+      ~Done() { flag = false; }
+    } done{loading_};
+    std::vector<ContentError> errors;
+    SceneSpec spec;
+    auto next = std::make_unique<Scene>(*this, std::filesystem::path(path).stem().string(), buildIndex);
+    if (physicsFactory) next->SetPhysics(physicsFactory(*next));
+    bool ok = content.ParseScene(path, spec, errors) &&
+              content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
+    if (!ok) {
+      for (auto& e : errors) log.Warning("scene not loaded: " + e.ToString());
+      return false;
+    }
+    scene_ = std::move(next);
+    physicsAccumulator_ = 0;
   }
-  scene_ = std::move(next);
-  physicsAccumulator_ = 0;
+  // As after a load from the build list: one that its hooks asked for follows it.
+  if (pendingLoad_ && !inFrame_) RunPendingLoad();
   return true;
 }
 
 Scene& Engine::NewEmptyScene(const std::string& name) {
+  // A load asked for by the old scene's teardown hooks waits for the end of the next frame: it
+  // must not replace the scene handed back here.
+  loading_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{loading_};
   SwitchTo(nullptr);
   scene_ = std::make_unique<Scene>(*this, name, -1);
   if (physicsFactory) scene_->SetPhysics(physicsFactory(*scene_));
