@@ -115,8 +115,8 @@ bool RoutineScheduler::Ready(const Record& r, bool endOfFrame) const {
     case WaitKind::None:
       return true;
     case WaitKind::Seconds:
-      // A small tolerance so that 1.5 s at 1/60 s frames resumes on frame 90, not 91.
-      return time_.time + 1e-7 >= r.resumeAt;
+      // With the tolerance 1.5 s at 1/60 s frames resumes on frame 90, not 91.
+      return time_.time + kTimeEpsilon >= r.resumeAt;
     case WaitKind::Until:
       return !p.condition || p.condition();
     default:

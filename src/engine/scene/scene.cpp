@@ -249,14 +249,20 @@ bool Scene::HasScheduledCall(const Component& c, const std::string& method) cons
 }
 
 void Scene::RunScheduledCalls() {
-  const double now = engine_.time.time + 1e-7;
-  std::vector<ScheduledCall> due;
-  for (auto& s : calls_)
-    if (s.due <= now) due.push_back(s);
-  if (due.empty()) return;
-  std::erase_if(calls_, [&](const ScheduledCall& s) { return s.due <= now; });
-  std::stable_sort(due.begin(), due.end(), [](auto& a, auto& b) { return a.due < b.due; });
-  for (auto& s : due) {
+  // One call at a time, the earliest due first (then in order of scheduling), taken from the list
+  // just before it runs: a call may cancel or look for another one due in the same pass. Calls
+  // scheduled by these calls wait for the next pass.
+  const double now = engine_.time.time + kTimeEpsilon;
+  const long scheduledBefore = callOrder_;
+  for (;;) {
+    auto next = calls_.end();
+    for (auto it = calls_.begin(); it != calls_.end(); ++it) {
+      if (it->due > now || it->order >= scheduledBefore) continue;
+      if (next == calls_.end() || it->due < next->due || (it->due == next->due && it->order < next->order)) next = it;
+    }
+    if (next == calls_.end()) return;
+    ScheduledCall s = std::move(*next);
+    calls_.erase(next);
     Component* c = s.target.Get();
     if (!c || c->destroying_) continue;  // those of a destroyed component are dropped
     if (const MethodInfo* m = c->Type().FindMethod(s.method)) m->call(*c);

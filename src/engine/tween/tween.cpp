@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/time.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -109,23 +110,30 @@ TweenHandle TweenManager::DelayedCall(float delay, std::function<void()> fn, boo
   return t;
 }
 
+void TweenManager::KillAll() {
+  for (auto& t : tweens_) t->killed_ = true;  // handles held elsewhere read as ended
+  tweens_.clear();
+}
+
 void TweenManager::Advance(float scaledDt, float unscaledDt) {
-  // Tweens made by callbacks of this pass start advancing on the next one.
-  const size_t n = tweens_.size();
-  for (size_t i = 0; i < n; ++i) {
-    TweenHandle t = tweens_[i];  // a copy: callbacks may add tweens
+  // A snapshot: callbacks may add tweens (they start advancing on the next pass) or kill them all.
+  const std::vector<TweenHandle> pass = tweens_;
+  for (const TweenHandle& t : pass) {
     if (t->killed_ || t->done_) continue;
     if (t->hasTarget_ && !(t->target_ && t->target_->alive)) {
       t->killed_ = true;
       continue;
     }
     t->elapsed_ += t->unscaled_ ? unscaledDt : scaledDt;
-    if (t->elapsed_ < t->delay_) continue;
+    if (t->elapsed_ + kTimeEpsilon < t->delay_) continue;
     if (!t->started_) {
       t->started_ = true;
       if (t->start_) t->start_();
     }
-    const float x = t->duration_ > 0 ? Clamp01((t->elapsed_ - t->delay_) / t->duration_) : 1.0f;
+    const double run = t->elapsed_ - t->delay_;
+    const float x = t->duration_ <= 0 || run + kTimeEpsilon >= t->duration_
+                        ? 1.0f
+                        : Clamp01(static_cast<float>(run / t->duration_));
     if (t->apply_) t->apply_(ApplyEase(t->ease_, x));
     if (t->onUpdate_) t->onUpdate_();
     if (x >= 1.0f && !t->killed_) {

@@ -55,7 +55,8 @@ class Tween {
   friend class TweenManager;
   std::shared_ptr<LifeToken> target_;
   bool hasTarget_ = false;
-  float duration_ = 0, delay_ = 0, elapsed_ = 0;
+  float duration_ = 0, delay_ = 0;
+  double elapsed_ = 0;  // summed in double and compared with a tolerance (see kTimeEpsilon)
   Ease ease_ = Ease::OutQuad;
   bool unscaled_ = false, started_ = false, killed_ = false, done_ = false;
   std::function<void()> start_;
@@ -82,7 +83,8 @@ class TweenManager {
   TweenHandle DelayedCall(float delay, std::function<void()> fn, bool unscaled = false);
 
   void Advance(float scaledDt, float unscaledDt);
-  void KillAll() { tweens_.clear(); }
+  // Ends every tween without completion (also from a callback of the pass under way).
+  void KillAll();
   size_t Count() const { return tweens_.size(); }
 
  private:
