@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -138,6 +139,12 @@ void Prefs::SetInt(const std::string& key, int value) {
 }
 
 void Prefs::SetFloat(const std::string& key, float value) {
+  // JSON has no NaN or infinity: written, such a value would make the whole file unreadable at the
+  // next start, and every saved value would be moved aside with it.
+  if (!std::isfinite(value)) {
+    if (log_) log_->Warning("prefs: \"" + key + "\" not set: " + std::to_string(value) + " is not a finite number");
+    return;
+  }
   ints_.erase(key);
   floats_[key] = value;
   Save();

@@ -26,7 +26,7 @@ class Prefs {
   float GetFloat(const std::string& key, float def = 0) const;
   bool HasKey(const std::string& key) const;
   void SetInt(const std::string& key, int value);
-  void SetFloat(const std::string& key, float value);
+  void SetFloat(const std::string& key, float value);  // NaN and infinity are refused with a warning
   void DeleteKey(const std::string& key);
 
   const std::map<std::string, int>& Ints() const { return ints_; }
