@@ -28,9 +28,10 @@ uint64_t Random::Next() {
   return result;
 }
 
+double UnitFromBits(uint64_t bits) { return static_cast<double>(bits >> 40) / static_cast<double>((1u << 24) - 1); }
+
 float Random::Range(float min, float max) {
-  // 24 bits mapped onto [0, 1] with both ends reachable.
-  const double u = static_cast<double>(Next() >> 40) / static_cast<double>((1u << 24) - 1);
+  const double u = UnitFromBits(Next());
   return static_cast<float>(min + (static_cast<double>(max) - min) * u);
 }
 

@@ -24,4 +24,8 @@ class Random {
   uint64_t s_[4];
 };
 
+// The mapping behind Range(float, float): the top 24 of 64 random bits onto [0, 1], so that both
+// ends come up.
+double UnitFromBits(uint64_t bits);
+
 }  // namespace engine
