@@ -188,7 +188,8 @@ bool Content::ParseObject(const json& j, const std::string& file, const std::str
     if (j.contains("components")) fail("components", "a template instance changes components through \"overrides\"");
     auto tmpl = LoadTemplate(j["template"].get<std::string>(), errors);
     if (!tmpl) {
-      if (errors.size() == before) fail("template", "cannot load template");
+      // The template's own errors name the template; this one names who asked for it.
+      fail("template", "cannot load template \"" + j["template"].get<std::string>() + "\"");
       return false;
     }
     out = *tmpl;
@@ -305,7 +306,10 @@ bool Content::ParseObject(const json& j, const std::string& file, const std::str
           spec->components.push_back({type, json::object()});
           cs = &spec->components.back();
         }
-        for (auto& [key, value] : fields.items()) cs->fields[key] = value;
+        for (auto& [key, value] : fields.items()) {
+          cs->fields[key] = value;
+          cs->overriddenIn[key] = file;
+        }
       }
     }
   }
@@ -420,13 +424,15 @@ class SceneBuilder {
           p.component->SetEnabled(value.get<bool>());  // not live yet: only the flag changes
           continue;
         }
+        auto over = p.cs->overriddenIn.find(key);
+        const std::string& file = over != p.cs->overriddenIn.end() ? over->second : p.spec->file;
         const FieldInfo* f = t.FindField(key);
         if (!f || !f->settable) {
-          errors_.push_back({p.spec->file, p.path, t.name + "." + key, "unknown field of " + t.name});
+          errors_.push_back({file, p.path, t.name + "." + key, "unknown field of " + t.name});
           continue;
         }
         std::string err = f->load(*p.component, value, ctx);
-        if (!err.empty()) errors_.push_back({p.spec->file, p.path, t.name + "." + key, err});
+        if (!err.empty()) errors_.push_back({file, p.path, t.name + "." + key, err});
       }
     }
   }

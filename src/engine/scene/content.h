@@ -41,6 +41,9 @@ struct ContentError {
 struct ComponentSpec {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
+  // Fields set by a template instance's override: the file that wrote them (for errors; the
+  // others come from the object's own file).
+  std::map<std::string, std::string> overriddenIn = {};
 };
 
 struct ObjectSpec {
