@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -204,3 +205,14 @@ inline std::vector<std::string> Listing(const std::filesystem::path& dir) {
 }
 
 }  // namespace probe
+
+// Table rows with a `name` print as that name (in failures and in CTest's list) rather than as
+// bytes. The unnamed namespace is the one the test files keep their rows in, so that this is
+// found for them.
+namespace {
+template <class Case>
+  requires requires(const Case& c) { std::string(c.name); }
+void PrintTo(const Case& c, std::ostream* os) {
+  *os << c.name;
+}
+}  // namespace

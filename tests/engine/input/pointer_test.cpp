@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/input/pointer.h"
+#include "engine/probe.h"
 
 namespace {
 
