@@ -124,7 +124,8 @@ void Scene::OnComponentAdded(Component& c) {
 }
 
 void Scene::AwakeAndEnable(Component& c) {
-  if (c.destroying_) return;
+  // An earlier component's hook may have deactivated the object: the rest wait for activation.
+  if (c.destroying_ || !c.object_->activeInHierarchy_) return;
   if (!c.awoken_) {
     c.awoken_ = true;
     c.Awake();

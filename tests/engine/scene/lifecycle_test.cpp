@@ -60,6 +60,18 @@ TEST_F(Lifecycle, SceneFileCreatesObjectByObjectInFileOrderAndStartsOnTheNextFra
   EXPECT_EQ(std::count(frame.begin(), frame.end(), "ProbeD:Start"), 1);
 }
 
+TEST_F(Lifecycle, ObjectDeactivatedByItsOwnCreationHookHoldsItsOtherComponentsBack) {
+  // One {A, B} with child OneChild {C}; A's creation hook deactivates One.
+  probe::On("ProbeA:Awake", [](engine::Component& c) { c.Object().SetActive(false); });
+  ASSERT_TRUE(E().LoadSceneFile("first.json"));
+  EXPECT_EQ(Take(), (Lines{"ProbeA:Awake", "ProbeE:Awake", "ProbeE:OnEnable"}));
+  probe::Reset();
+  SceneObject* one = S().Objects().front().get();
+  ASSERT_EQ(one->Name(), "One");
+  one->SetActive(true);
+  EXPECT_EQ(Take(), (Lines{"ProbeA:OnEnable", "ProbeB:Awake", "ProbeB:OnEnable", "ProbeC:Awake", "ProbeC:OnEnable"}));
+}
+
 TEST_F(Lifecycle, StartRunsOnceOnTheFirstFrameTheComponentIsEnabled) {
   E().NewEmptyScene();
   auto* a = S().CreateObject("X")->AddComponent<probe::ProbeA>();
