@@ -1,5 +1,7 @@
 // The prefs store: what survives a restart, how writes replace the file, and what happens to a
 // file that cannot be read.
+#include "engine/core/prefs.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,8 +9,8 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/log.h"
-#include "engine/core/prefs.h"
 #include "engine/probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -29,7 +31,7 @@ class PrefsStore : public ::testing::Test {
     return false;
   }
 
-  probe::TempDir dir_;
+  testing_support::TempDir dir_;
   std::string path_ = dir_.File("prefs.json");
   engine::Log log_;
 };
@@ -98,7 +100,7 @@ TEST_P(PrefsReplace, AKeyHoldsOneValueInMemoryAndInTheFile) {
   };
   check(p);
   check(Reopen());
-  auto doc = nlohmann::json::parse(probe::ReadFile(path_));
+  auto doc = nlohmann::json::parse(dir_.Read("prefs.json"));
   EXPECT_EQ(doc["ints"].contains("Key") + doc["floats"].contains("Key"), 1);
 }
 
@@ -137,8 +139,8 @@ TEST_F(PrefsStore, NonFiniteFloatIsRefusedSoTheFileStaysReadable) {
 struct FailCase {
   const char* name;
   // Makes the next write fail; returns false when this cannot be arranged here.
-  std::function<bool(const probe::TempDir&)> arrange;
-  std::function<void(const probe::TempDir&)> undo;
+  std::function<bool(const testing_support::TempDir&)> arrange;
+  std::function<void(const testing_support::TempDir&)> undo;
 };
 
 class PrefsWriteFails : public PrefsStore, public ::testing::WithParamInterface<FailCase> {};
@@ -147,13 +149,13 @@ TEST_P(PrefsWriteFails, KeepsTheOldFileAndTheValueInMemory) {
   engine::Prefs p;
   p.Open(path_, &log_);
   p.SetInt("Coins", 10);
-  const std::string before = probe::ReadFile(path_);
+  const std::string before = dir_.Read("prefs.json");
   if (!GetParam().arrange(dir_)) GTEST_SKIP() << "cannot make the write fail here (running as root?)";
 
   p.SetInt("Coins", 20);
   EXPECT_TRUE(Warned("prefs not saved")) << "the warning names what happened";
   EXPECT_TRUE(Warned(path_));
-  EXPECT_EQ(probe::ReadFile(path_), before) << "the old file is intact";
+  EXPECT_EQ(dir_.Read("prefs.json"), before) << "the old file is intact";
   EXPECT_EQ(p.GetInt("Coins"), 20) << "the game goes on with the value in memory";
 
   GetParam().undo(dir_);
@@ -164,26 +166,26 @@ TEST_P(PrefsWriteFails, KeepsTheOldFileAndTheValueInMemory) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefs, PrefsWriteFails,
-    ::testing::Values(
-        FailCase{"ReadOnlyDirectory",
-                 [](const probe::TempDir& d) {
-                   fs::permissions(d.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-                   // Root writes anyway: then this case cannot fail.
-                   std::ofstream test(d.File("probe"));
-                   if (!test) return true;
-                   test.close();
-                   fs::remove(d.File("probe"));
-                   fs::permissions(d.Path(), fs::perms::owner_all);
-                   return false;
-                 },
-                 [](const probe::TempDir& d) { fs::permissions(d.Path(), fs::perms::owner_all); }},
-        FailCase{"TemporaryPathTaken",
-                 [](const probe::TempDir& d) {
-                   // A directory where the temporary file goes: even root cannot open it for writing.
-                   fs::create_directory(d.File("prefs.json.tmp"));
-                   return true;
-                 },
-                 [](const probe::TempDir& d) { fs::remove_all(d.File("prefs.json.tmp")); }}),
+    ::testing::Values(FailCase{
+                          "ReadOnlyDirectory",
+                          [](const testing_support::TempDir& d) {
+                            fs::permissions(d.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+                            // Root writes anyway: then this case cannot fail.
+                            std::ofstream test(d.File("probe"));
+                            if (!test) return true;
+                            test.close();
+                            fs::remove(d.File("probe"));
+                            fs::permissions(d.Path(), fs::perms::owner_all);
+                            return false;
+                          },
+                          [](const testing_support::TempDir& d) { fs::permissions(d.Path(), fs::perms::owner_all); }},
+                      FailCase{"TemporaryPathTaken",
+                               [](const testing_support::TempDir& d) {
+                                 // A directory where the temporary file goes: even root cannot open it for writing.
+                                 fs::create_directory(d.File("prefs.json.tmp"));
+                                 return true;
+                               },
+                               [](const testing_support::TempDir& d) { fs::remove_all(d.File("prefs.json.tmp")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct CorruptCase {
@@ -199,14 +201,14 @@ TEST_P(PrefsCorrupt, FileIsMovedAsideWithAWarningAndTheStoreStartsEmpty) {
   EXPECT_TRUE(p.Ints().empty());
   EXPECT_TRUE(p.Floats().empty());
   EXPECT_EQ(probe::Listing(dir_.Path()), Names{"prefs.json.corrupt"});
-  EXPECT_EQ(probe::ReadFile(path_ + ".corrupt"), GetParam().text) << "kept as it was";
+  EXPECT_EQ(dir_.Read("prefs.json.corrupt"), GetParam().text) << "kept as it was";
   ASSERT_EQ(log_.Entries().size(), 1u);
   EXPECT_TRUE(Warned(path_ + ".corrupt"));
   EXPECT_TRUE(Warned("prefs file " + path_ + " "));
 
   p.SetInt("Coins", 1);  // the next write starts a new file and leaves the old one alone
   EXPECT_EQ(probe::Listing(dir_.Path()), (Names{"prefs.json", "prefs.json.corrupt"}));
-  EXPECT_EQ(probe::ReadFile(path_ + ".corrupt"), GetParam().text);
+  EXPECT_EQ(dir_.Read("prefs.json.corrupt"), GetParam().text);
 }
 
 INSTANTIATE_TEST_SUITE_P(Prefs, PrefsCorrupt,

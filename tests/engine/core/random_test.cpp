@@ -1,10 +1,11 @@
 // The seeded generator: repeatable sequences and the ranges of its mappings.
+#include "engine/core/random.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <map>
 
-#include "engine/core/random.h"
 #include "engine/probe.h"
 
 namespace {

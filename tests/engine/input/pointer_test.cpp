@@ -1,8 +1,9 @@
 // The pointer: events applied at frame boundaries, at most one press or release per frame, and
 // the horizontal axis.
+#include "engine/input/pointer.h"
+
 #include <gtest/gtest.h>
 
-#include "engine/input/pointer.h"
 #include "engine/probe.h"
 
 namespace {

@@ -198,8 +198,7 @@ TEST_P(EndOfFrame, ResumesAfterDrawingOfTheFrameItWasStartedIn) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Routines, EndOfFrame,
-                         ::testing::Values(EndCase{"FixedUpdate", 2}, EndCase{"Update", 2},
-                                           EndCase{"LateUpdate", 2}),
+                         ::testing::Values(EndCase{"FixedUpdate", 2}, EndCase{"Update", 2}, EndCase{"LateUpdate", 2}),
                          [](const auto& info) { return std::string(info.param.hook); });
 
 TEST_F(Routines, EndOfFrameFromOutsideAFrameOrFromAnEndOfFrameWaitsForTheNextFrame) {
@@ -235,8 +234,7 @@ Routine Outer() {
 
 TEST_F(Routines, NestedRoutineRunsAtOnceAndItsCallerGoesOnInTheFrameItEnds) {
   runner_->StartRoutine(Outer());
-  EXPECT_EQ(probe::Take(),
-            (Lines{"outer:begin", "nowait", "outer:after nowait", "inner2:begin", "inner1:begin"}));
+  EXPECT_EQ(probe::Take(), (Lines{"outer:begin", "nowait", "outer:after nowait", "inner2:begin", "inner1:begin"}));
   E().Frame(probe::kFrame);
   EXPECT_EQ(probe::Take(), Lines{"inner1:end@1"}) << "inner1 ends; inner2 goes on to its own wait";
   E().Frame(probe::kFrame);
@@ -375,8 +373,7 @@ INSTANTIATE_TEST_SUITE_P(
                         [](engine::Engine&, engine::SceneObject& o, Runner& r) { o.GetScene()->Destroy(&r); }},
         EndCaseOfRunner{"DestroyObject",
                         [](engine::Engine&, engine::SceneObject& o, Runner&) { o.GetScene()->Destroy(&o); }},
-        EndCaseOfRunner{"LoadScene",
-                        [](engine::Engine& e, engine::SceneObject&, Runner&) { e.LoadScene("second"); }},
+        EndCaseOfRunner{"LoadScene", [](engine::Engine& e, engine::SceneObject&, Runner&) { e.LoadScene("second"); }},
         EndCaseOfRunner{"NewScene", [](engine::Engine& e, engine::SceneObject&, Runner&) { e.NewEmptyScene(); }}),
     [](const auto& info) { return std::string(info.param.name); });
 

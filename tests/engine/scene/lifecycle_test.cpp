@@ -38,10 +38,10 @@ TEST_F(Lifecycle, SceneFileCreatesObjectByObjectInFileOrderAndStartsOnTheNextFra
   EXPECT_EQ(Take(), (Lines{"ProbeA:Awake", "ProbeA:OnEnable", "ProbeB:Awake", "ProbeB:OnEnable", "ProbeC:Awake",
                            "ProbeC:OnEnable", "ProbeE:Awake", "ProbeE:OnEnable"}));
 
-  E().Frame(0.02f);  // exactly one physics step
-  EXPECT_EQ(Take(), (Lines{"ProbeA:Start", "ProbeB:Start", "ProbeC:Start", "ProbeE:Start",              //
+  E().Frame(0.02f);                                                                         // exactly one physics step
+  EXPECT_EQ(Take(), (Lines{"ProbeA:Start", "ProbeB:Start", "ProbeC:Start", "ProbeE:Start",  //
                            "ProbeA:FixedUpdate", "ProbeB:FixedUpdate", "ProbeC:FixedUpdate", "ProbeE:FixedUpdate",  //
-                           "ProbeA:Update", "ProbeB:Update", "ProbeC:Update", "ProbeE:Update",          //
+                           "ProbeA:Update", "ProbeB:Update", "ProbeC:Update", "ProbeE:Update",                      //
                            "ProbeA:LateUpdate", "ProbeB:LateUpdate", "ProbeC:LateUpdate", "ProbeE:LateUpdate"}));
 
   // The inactive object's component waited; activating it creates and enables it at once.
@@ -124,14 +124,14 @@ TEST_F(Lifecycle, OneFrameRunsItsStepsInOrder) {
 
   E().Frame(0.02f, [] { probe::Trace().push_back("draw"); });
   EXPECT_EQ(Take(), (Lines{"ProbeC:Start",                                                    // 1
-                           "ProbeA:FixedUpdate", "ProbeB:FixedUpdate", "ProbeC:FixedUpdate",   // 2
-                           "physics:Step 0.020000",                                            //
-                           "ProbeA:Update", "ProbeC:Update", "tween",                          // 3
-                           "routine:next", "call",                                             // 4
-                           "ProbeA:LateUpdate", "ProbeC:LateUpdate",                           // 5
-                           "ProbeB:OnDisable", "ProbeB:OnDestroy",                             // 6
-                           "draw",                                                             // 7
-                           "routine:end"}));                                                   // 8
+                           "ProbeA:FixedUpdate", "ProbeB:FixedUpdate", "ProbeC:FixedUpdate",  // 2
+                           "physics:Step 0.020000",                                           //
+                           "ProbeA:Update", "ProbeC:Update", "tween",                         // 3
+                           "routine:next", "call",                                            // 4
+                           "ProbeA:LateUpdate", "ProbeC:LateUpdate",                          // 5
+                           "ProbeB:OnDisable", "ProbeB:OnDestroy",                            // 6
+                           "draw",                                                            // 7
+                           "routine:end"}));                                                  // 8
 }
 
 struct PhysicsCase {
@@ -191,15 +191,15 @@ TEST_F(Lifecycle, LoadDuringAFrameTearsTheOldSceneDownAfterDrawingThenCreatesThe
 
   E().Frame(0.02f, [] { probe::Trace().push_back("draw"); });
   EXPECT_EQ(probe::OnlyHooks(Take(), {"Update", "LateUpdate", "draw", "OnDisable", "OnDestroy", "Awake", "OnEnable"}),
-            (Lines{"ProbeA:Update", "ProbeB:Update", "ProbeC:Update", "ProbeE:Update",          //
-                           "ProbeA:LateUpdate", "ProbeB:LateUpdate", "ProbeC:LateUpdate", "ProbeE:LateUpdate",  //
-                           "draw",                                                                    //
-                           // the old scene: every component disabled, then every one destroyed; the
-                           // inactive object's component was never created
-                           "ProbeA:OnDisable", "ProbeB:OnDisable", "ProbeC:OnDisable", "ProbeE:OnDisable",  //
-                           "ProbeA:OnDestroy", "ProbeB:OnDestroy", "ProbeC:OnDestroy", "ProbeE:OnDestroy",  //
-                           // the new one, object by object
-                           "ProbeC:Awake", "ProbeC:OnEnable", "ProbeD:Awake", "ProbeD:OnEnable"}));
+            (Lines{"ProbeA:Update", "ProbeB:Update", "ProbeC:Update", "ProbeE:Update",                  //
+                   "ProbeA:LateUpdate", "ProbeB:LateUpdate", "ProbeC:LateUpdate", "ProbeE:LateUpdate",  //
+                   "draw",                                                                              //
+                   // the old scene: every component disabled, then every one destroyed; the
+                   // inactive object's component was never created
+                   "ProbeA:OnDisable", "ProbeB:OnDisable", "ProbeC:OnDisable", "ProbeE:OnDisable",  //
+                   "ProbeA:OnDestroy", "ProbeB:OnDestroy", "ProbeC:OnDestroy", "ProbeE:OnDestroy",  //
+                   // the new one, object by object
+                   "ProbeC:Awake", "ProbeC:OnEnable", "ProbeD:Awake", "ProbeD:OnEnable"}));
   EXPECT_EQ(S().Name(), "second");
   EXPECT_FALSE(one);
   EXPECT_FALSE(a);
@@ -231,15 +231,15 @@ TEST_P(LoadFromACreationHook, RunsAfterTheSceneThatIsBuildingNotInsideIt) {
                    "ProbeC:Awake", "ProbeD:Awake"}));                                               // second
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lifecycle, LoadFromACreationHook,
-    ::testing::Values(LoadPath{"SceneFile", [](engine::Engine& e) { return e.LoadSceneFile("first.json"); }},
-                      LoadPath{"BuildList",
-                               [](engine::Engine& e) {
-                                 e.LoadScene("first");
-                                 return e.ActiveScene() != nullptr;
-                               }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Lifecycle, LoadFromACreationHook,
+                         ::testing::Values(LoadPath{"SceneFile",
+                                                    [](engine::Engine& e) { return e.LoadSceneFile("first.json"); }},
+                                           LoadPath{"BuildList",
+                                                    [](engine::Engine& e) {
+                                                      e.LoadScene("first");
+                                                      return e.ActiveScene() != nullptr;
+                                                    }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Lifecycle, LoadRequestedWhileAnEmptySceneReplacesTheOldOneWaitsForTheNextFrame) {
   ASSERT_TRUE(E().LoadSceneFile("first.json"));
@@ -277,7 +277,8 @@ TEST_P(DestroyInHook, IsDeferredToTheEndOfTheFrameWithTheDisableHookFirst) {
     if (engine::Get().FrameCount() == c.frame) self.GetScene().Destroy(yRef.Get());
   });
   probe::On("ProbeD:LateUpdate", [&](engine::Component&) {
-    if (engine::Get().FrameCount() == c.frame) seenDestroying = yRef && yRef->IsDestroying() && childRef->IsDestroying();
+    if (engine::Get().FrameCount() == c.frame)
+      seenDestroying = yRef && yRef->IsDestroying() && childRef->IsDestroying();
   });
   Take();
   for (int f = 1; f < c.frame; ++f) E().Frame(0.02f);
@@ -291,7 +292,8 @@ TEST_P(DestroyInHook, IsDeferredToTheEndOfTheFrameWithTheDisableHookFirst) {
   const Lines tail(trace.end() - 4, trace.end());
   EXPECT_EQ(tail, (Lines{"ProbeB:OnDisable", "ProbeC:OnDisable", "ProbeB:OnDestroy", "ProbeC:OnDestroy"}));
   for (int i = acted + 1; i < static_cast<int>(trace.size()) - 4; ++i)
-    EXPECT_TRUE(trace[static_cast<size_t>(i)].rfind("ProbeB", 0) != 0 && trace[static_cast<size_t>(i)].rfind("ProbeC", 0) != 0)
+    EXPECT_TRUE(trace[static_cast<size_t>(i)].rfind("ProbeB", 0) != 0 &&
+                trace[static_cast<size_t>(i)].rfind("ProbeC", 0) != 0)
         << "hook after Destroy: " << trace[static_cast<size_t>(i)];
   EXPECT_GE(probe::IndexOf(trace, "ProbeD:LateUpdate"), 0) << "the others go on";
   EXPECT_FALSE(yRef);
@@ -414,12 +416,12 @@ TEST_P(SwitchOff, DeactivationStopsTheRoutinesDisablingDoesNot) {
 INSTANTIATE_TEST_SUITE_P(
     Lifecycle, SwitchOff,
     ::testing::Values(
-        SwitchCase{"DeactivateObject", [](SceneObject&, SceneObject& o, engine::Component&, bool on) { o.SetActive(on); },
-                   false},
-        SwitchCase{"DeactivateParent", [](SceneObject& p, SceneObject&, engine::Component&, bool on) { p.SetActive(on); },
-                   false},
-        SwitchCase{"DisableComponent", [](SceneObject&, SceneObject&, engine::Component& c, bool on) { c.SetEnabled(on); },
-                   true}),
+        SwitchCase{"DeactivateObject",
+                   [](SceneObject&, SceneObject& o, engine::Component&, bool on) { o.SetActive(on); }, false},
+        SwitchCase{"DeactivateParent",
+                   [](SceneObject& p, SceneObject&, engine::Component&, bool on) { p.SetActive(on); }, false},
+        SwitchCase{"DisableComponent",
+                   [](SceneObject&, SceneObject&, engine::Component& c, bool on) { c.SetEnabled(on); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // --- weak references -----------------------------------------------------------------------------

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/probe.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class SceneFiles : public ::testing::Test {
   }
 
   std::unique_ptr<engine::Engine> engine_;
-  probe::TempDir dir_;
+  testing_support::TempDir dir_;
 };
 
 template <class T>
@@ -132,13 +133,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "Door", "FieldProbe.speed", "expected a number"},
         BadCase{"FractionForInteger", R"({"name": "Door", "components": [{"type": "FieldProbe", "count": 1.5}]})",
                 "Door", "FieldProbe.count", "expected an integer"},
-        BadCase{"ShortVector", R"({"name": "Door", "components": [{"type": "FieldProbe", "offset": [1, 2]}]})",
-                "Door", "FieldProbe.offset", "expected an array of 3 numbers"},
+        BadCase{"ShortVector", R"({"name": "Door", "components": [{"type": "FieldProbe", "offset": [1, 2]}]})", "Door",
+                "FieldProbe.offset", "expected an array of 3 numbers"},
         BadCase{"NumberForBool", R"({"name": "Door", "components": [{"type": "FieldProbe", "flag": 1}]})", "Door",
                 "FieldProbe.flag", "expected true or false"},
-        BadCase{"MissingReference",
-                R"({"name": "Door", "components": [{"type": "FieldProbe", "target": "Nobody"}]})", "Door",
-                "FieldProbe.target", "no object named \"Nobody\""},
+        BadCase{"MissingReference", R"({"name": "Door", "components": [{"type": "FieldProbe", "target": "Nobody"}]})",
+                "Door", "FieldProbe.target", "no object named \"Nobody\""},
         BadCase{"ReferenceWithoutTheComponent",
                 R"({"name": "Door", "components": [{"type": "FieldProbe", "probe": "Fine"}]})", "Door",
                 "FieldProbe.probe", "has no component"},
@@ -151,9 +151,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "Door", "FieldProbe.prefab", "cannot load template \"templates/missing.json\""},
         BadCase{"RuntimeState", R"({"name": "Door", "components": [{"type": "FieldProbe", "hits": 3}]})", "Door",
                 "FieldProbe.hits", "runtime state"},
-        BadCase{"InAChild",
-                R"({"name": "Door", "children": [{"name": "Knob", "components": [{"type": "FieldProbe", "speed": "x"}]}]})",
-                "Door/Knob", "FieldProbe.speed", "expected a number"},
+        BadCase{
+            "InAChild",
+            R"({"name": "Door", "children": [{"name": "Knob", "components": [{"type": "FieldProbe", "speed": "x"}]}]})",
+            "Door/Knob", "FieldProbe.speed", "expected a number"},
         BadCase{"OverrideWithAWrongValue",
                 R"({"template": "templates/door.json", "name": "Front",
                     "overrides": [{"object": "", "component": "FieldProbe", "fields": {"speed": "fast"}}]})",

@@ -119,35 +119,47 @@ TEST_P(TweenKind, FollowsOutQuadByDefaultAndCompletesOnTime) {
   EXPECT_EQ(T().Count(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tween, TweenKind,
-    ::testing::Values(
-        // The object sits at world (10, 0, 0) under a parent of scale 2.
-        KindCase{"Move", [](auto& tw, engine::SceneObject& o, float&) { return tw.Move(&o, {14, 0, 0}, 1); },
-                 [](engine::SceneObject& o, float) { return o.Position().x; }, 10, 14},
-        KindCase{"MoveLocalReadsWorld",
-                 [](auto& tw, engine::SceneObject& o, float&) { return tw.Move(&o, {14, 0, 0}, 1); },
-                 [](engine::SceneObject& o, float) { return o.LocalPosition().x; }, 0, 2},
-        KindCase{"LocalMove",
-                 [](auto& tw, engine::SceneObject& o, float&) { return tw.LocalMove(&o, {0, 4, 0}, 1); },
-                 [](engine::SceneObject& o, float) { return o.LocalPosition().y; }, 0, 4},
-        KindCase{"LocalMoveWorld",
-                 [](auto& tw, engine::SceneObject& o, float&) { return tw.LocalMove(&o, {0, 4, 0}, 1); },
-                 [](engine::SceneObject& o, float) { return o.Position().y; }, 0, 8},
-        KindCase{"Scale", [](auto& tw, engine::SceneObject& o, float&) { return tw.Scale(&o, {1, 3, 1}, 1); },
-                 [](engine::SceneObject& o, float) { return o.LocalScale().y; }, 1, 3},
-        KindCase{"Value",
-                 [](auto& tw, engine::SceneObject&, float& v) {
-                   return tw.Value(2, 10, 1, [&v](float x) { v = x; });
-                 },
-                 [](engine::SceneObject&, float v) { return v; }, 2, 10},
-        KindCase{"Float",
-                 [](auto& tw, engine::SceneObject& o, float& v) {
-                   v = 1;
-                   return tw.Float(&o, [&v] { return v; }, [&v](float x) { v = x; }, 0, 1);
-                 },
-                 [](engine::SceneObject&, float v) { return v; }, 1, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Tween, TweenKind,
+                         ::testing::Values(
+                             // The object sits at world (10, 0, 0) under a parent of scale 2.
+                             KindCase{"Move",
+                                      [](auto& tw, engine::SceneObject& o, float&) {
+                                        return tw.Move(&o, {14, 0, 0}, 1);
+                                      },
+                                      [](engine::SceneObject& o, float) { return o.Position().x; }, 10, 14},
+                             KindCase{"MoveLocalReadsWorld",
+                                      [](auto& tw, engine::SceneObject& o, float&) {
+                                        return tw.Move(&o, {14, 0, 0}, 1);
+                                      },
+                                      [](engine::SceneObject& o, float) { return o.LocalPosition().x; }, 0, 2},
+                             KindCase{"LocalMove",
+                                      [](auto& tw, engine::SceneObject& o, float&) {
+                                        return tw.LocalMove(&o, {0, 4, 0}, 1);
+                                      },
+                                      [](engine::SceneObject& o, float) { return o.LocalPosition().y; }, 0, 4},
+                             KindCase{"LocalMoveWorld",
+                                      [](auto& tw, engine::SceneObject& o, float&) {
+                                        return tw.LocalMove(&o, {0, 4, 0}, 1);
+                                      },
+                                      [](engine::SceneObject& o, float) { return o.Position().y; }, 0, 8},
+                             KindCase{"Scale",
+                                      [](auto& tw, engine::SceneObject& o, float&) {
+                                        return tw.Scale(&o, {1, 3, 1}, 1);
+                                      },
+                                      [](engine::SceneObject& o, float) { return o.LocalScale().y; }, 1, 3},
+                             KindCase{"Value",
+                                      [](auto& tw, engine::SceneObject&, float& v) {
+                                        return tw.Value(2, 10, 1, [&v](float x) { v = x; });
+                                      },
+                                      [](engine::SceneObject&, float v) { return v; }, 2, 10},
+                             KindCase{"Float",
+                                      [](auto& tw, engine::SceneObject& o, float& v) {
+                                        v = 1;
+                                        return tw.Float(
+                                            &o, [&v] { return v; }, [&v](float x) { v = x; }, 0, 1);
+                                      },
+                                      [](engine::SceneObject&, float v) { return v; }, 1, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Tweens, IntTweenRoundsToTheNearestInteger) {
   std::vector<int> seen;
@@ -171,10 +183,9 @@ TEST_F(Tweens, EaseCanBeChanged) {
 TEST_F(Tweens, DelayHoldsTheStartAndTheStartValueIsTakenWhenItEnds) {
   int updates = 0;
   long completedOn = -1;
-  T().Move(object_, {20, 0, 0}, 1)
-      ->SetDelay(0.5f)
-      .OnUpdate([&] { ++updates; })
-      .OnComplete([&] { completedOn = engine_->FrameCount(); });
+  T().Move(object_, {20, 0, 0}, 1)->SetDelay(0.5f).OnUpdate([&] { ++updates; }).OnComplete([&] {
+    completedOn = engine_->FrameCount();
+  });
   Frames(10);
   object_->SetPosition({16, 0, 0});  // moved during the delay
   Frames(19);
@@ -200,7 +211,8 @@ TEST_P(TweenClock, DelayedCallRunsInScaledOrRealTime) {
   const ClockCase& c = GetParam();
   engine_->time.timeScale = c.timeScale;
   long calledOn = -1;
-  T().DelayedCall(1, [&] { calledOn = engine_->FrameCount(); }, c.unscaled);
+  T().DelayedCall(
+      1, [&] { calledOn = engine_->FrameCount(); }, c.unscaled);
   Frames(300);
   EXPECT_EQ(calledOn, c.frame);
 }
@@ -209,9 +221,9 @@ TEST_P(TweenClock, TweenRunsInScaledOrRealTime) {
   const ClockCase& c = GetParam();
   engine_->time.timeScale = c.timeScale;
   long doneOn = -1;
-  T().Value(0, 1, 1, [this](float v) { value_ = v; })
-      ->SetUnscaled(c.unscaled)
-      .OnComplete([&] { doneOn = engine_->FrameCount(); });
+  T().Value(0, 1, 1, [this](float v) { value_ = v; })->SetUnscaled(c.unscaled).OnComplete([&] {
+    doneOn = engine_->FrameCount();
+  });
   Frames(300);
   EXPECT_EQ(doneOn, c.frame);
 }
@@ -255,24 +267,33 @@ TEST_P(TargetGone, EndsQuietlyWithoutCompletion) {
 INSTANTIATE_TEST_SUITE_P(
     Tween, TargetGone,
     ::testing::Values(
-        GoneCase{"MoveObjectDestroyed", [](auto& tw, engine::SceneObject& o, float&) { return tw.Move(&o, {1, 1, 1}, 1); },
+        GoneCase{"MoveObjectDestroyed",
+                 [](auto& tw, engine::SceneObject& o, float&) {
+                   return tw.Move(&o, {1, 1, 1}, 1);
+                 },
                  [](engine::Engine&, engine::SceneObject&, engine::SceneObject& o) { o.GetScene()->Destroy(&o); }},
         GoneCase{"LocalMoveParentDestroyed",
-                 [](auto& tw, engine::SceneObject& o, float&) { return tw.LocalMove(&o, {1, 1, 1}, 1); },
+                 [](auto& tw, engine::SceneObject& o, float&) {
+                   return tw.LocalMove(&o, {1, 1, 1}, 1);
+                 },
                  [](engine::Engine&, engine::SceneObject& p, engine::SceneObject&) { p.GetScene()->Destroy(&p); }},
         GoneCase{"ScaleSceneReplaced",
-                 [](auto& tw, engine::SceneObject& o, float&) { return tw.Scale(&o, {3, 3, 3}, 1); },
+                 [](auto& tw, engine::SceneObject& o, float&) {
+                   return tw.Scale(&o, {3, 3, 3}, 1);
+                 },
                  [](engine::Engine& e, engine::SceneObject&, engine::SceneObject&) { e.NewEmptyScene(); }},
         GoneCase{"ValueOwnerDestroyed",
                  [](auto& tw, engine::SceneObject& o, float& v) {
-                   return tw.Value(0, 1, 1, [&v](float x) { v = x; }, o.GetComponent<probe::ProbeA>());
+                   return tw.Value(
+                       0, 1, 1, [&v](float x) { v = x; }, o.GetComponent<probe::ProbeA>());
                  },
                  [](engine::Engine&, engine::SceneObject&, engine::SceneObject& o) {
                    o.GetScene()->Destroy(o.GetComponent<probe::ProbeA>());
                  }},
         GoneCase{"FloatTargetDestroyed",
                  [](auto& tw, engine::SceneObject& o, float& v) {
-                   return tw.Float(&o, [&v] { return v; }, [&v](float x) { v = x; }, 5, 1);
+                   return tw.Float(
+                       &o, [&v] { return v; }, [&v](float x) { v = x; }, 5, 1);
                  },
                  [](engine::Engine&, engine::SceneObject&, engine::SceneObject& o) { o.GetScene()->Destroy(&o); }}),
     [](const auto& info) { return std::string(info.param.name); });
