@@ -105,7 +105,9 @@ void Prefs::Open(std::string path, Log* log) {
     return;
   }
   // Keep the broken file for inspection rather than overwriting it with the next write.
+  // Never overwrite an earlier broken file: it may be the only copy of someone's progress.
   std::string aside = path_ + ".corrupt";
+  for (int n = 1; fs::exists(aside) && n < 1000; ++n) aside = path_ + ".corrupt." + std::to_string(n);
   std::error_code ec;
   fs::rename(path_, aside, ec);
   if (log_) {

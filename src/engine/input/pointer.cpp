@@ -13,6 +13,8 @@ void Pointer::BeginFrame() {
     position_ = e.viewport;
     if (e.kind == PointerEvent::Down && !held_) {
       down_ = held_ = true;
+      // A finger lands somewhere new: the jump there is not a sideways movement.
+      lastFramePosition_ = position_;
       transitioned = true;
     } else if (e.kind == PointerEvent::Up && held_) {
       up_ = true;

@@ -1,5 +1,6 @@
 #include "engine/scene/component.h"
 
+#include "engine/engine.h"
 #include "engine/routine/routine.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflect.h"
@@ -24,7 +25,14 @@ bool Component::IsActiveAndEnabled() const {
   return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
 }
 
-RoutineId Component::StartRoutine(Routine routine) { return GetScene().Routines().Start(this, std::move(routine)); }
+RoutineId Component::StartRoutine(Routine routine) {
+  // Deactivation stops an object's routines; one started while inactive would run unseen.
+  if (!object_->ActiveInHierarchy()) {
+    engine::Engine::Current().log.Warning("routine not started: " + object_->Name() + " is inactive");
+    return 0;
+  }
+  return GetScene().Routines().Start(this, std::move(routine));
+}
 
 void Component::StopRoutine(RoutineId id) { GetScene().Routines().Stop(id); }
 

@@ -222,6 +222,16 @@ INSTANTIATE_TEST_SUITE_P(Prefs, PrefsCorrupt,
                                            CorruptCase{"UnknownSection", R"({"ints": {}, "strings": {}})"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(PrefsStore, ASecondBrokenFileDoesNotReplaceTheFirstOneSetAside) {
+  dir_.Write("prefs.json", "{broken once");
+  Reopen();
+  dir_.Write("prefs.json", "{broken twice");
+  Reopen();
+  EXPECT_EQ(probe::Listing(dir_.Path()), (Names{"prefs.json.corrupt", "prefs.json.corrupt.1"}));
+  EXPECT_EQ(dir_.Read("prefs.json.corrupt"), "{broken once");
+  EXPECT_EQ(dir_.Read("prefs.json.corrupt.1"), "{broken twice");
+}
+
 TEST_F(PrefsStore, EmptyOrMissingFileIsAnEmptyStoreWithoutWarning) {
   for (const char* text : {"", "  \n\t "}) {
     dir_.Write("prefs.json", text);

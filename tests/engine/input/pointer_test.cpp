@@ -115,3 +115,18 @@ TEST(Pointer, ResetDropsQueuedEventsAndTheButton) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PointerPress, ALandingFingerGivesNoSidewaysAxis) {
+  engine::Pointer p;
+  p.Queue({engine::PointerEvent::Down, {0.9f, 0.2f}});  // lands far from the last position
+  p.BeginFrame();
+  EXPECT_TRUE(p.ButtonDown());
+  EXPECT_EQ(p.AxisX(), 0.0f);
+  p.Queue({engine::PointerEvent::Move, {0.8f, 0.2f}});
+  p.BeginFrame();
+  EXPECT_NEAR(p.AxisX(), -0.1f * p.axisScale, 1e-4f);
+}
+
+}  // namespace

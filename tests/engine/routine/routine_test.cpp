@@ -406,3 +406,35 @@ TEST_F(Routines, DestroyedComponentsRoutineNeverResumesAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Routine Forever(int* ticks) {
+  for (;;) {
+    ++*ticks;
+    co_await engine::NextFrame{};
+  }
+}
+
+struct Holder : engine::Component {
+  STICKSTACK_COMPONENT(TestRoutineHolder)
+};
+
+TEST(RoutineStart, IsRefusedOnAnInactiveObject) {
+  engine::EngineOptions o;
+  o.contentDir = "";
+  o.echoLog = false;
+  engine::Engine e(o);
+  engine::Scene& s = e.NewEmptyScene();
+  auto* obj = s.CreateObject("holder");
+  auto* c = obj->AddComponent<Holder>();
+  obj->SetActive(false);
+  int ticks = 0;
+  EXPECT_EQ(c->StartRoutine(Forever(&ticks)), 0);
+  e.Frame(1.0f / 60);
+  EXPECT_EQ(ticks, 0);
+  EXPECT_EQ(s.Routines().Count(), 0u);
+  EXPECT_EQ(e.log.Entries().back().level, engine::LogLevel::Warning);
+}
+
+}  // namespace
