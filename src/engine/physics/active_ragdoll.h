@@ -17,6 +17,7 @@
 //
 // Entering Active keeps the bodies where they stand and starts them at rest; an impulse given
 // right after (AddForce on a bone's Rigidbody, as on the stickman's head) throws the body.
+#include <array>
 #include <string>
 
 #include "engine/anim/animator.h"
@@ -29,6 +30,11 @@ class RagdollRig;
 namespace physics_detail {
 struct RagdollRecord;
 }
+
+// The bones the ragdoll looks for below its root bone, one body each.
+inline constexpr std::array<const char*, 11> kRagdollBoneNames = {
+    "Hips",       "Spine",      "Head",       "UpperArm.L", "LowerArm.L", "UpperArm.R",
+    "LowerArm.R", "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R"};
 
 enum class RagdollLifeState { Alive, Dead, Frozen };
 enum class RagdollSimulationMode { Active, Kinematic, Disabled };

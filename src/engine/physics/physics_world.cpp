@@ -279,9 +279,9 @@ void PhysicsWorld::DispatchTriggers(const std::vector<TriggerEvent>& events) {
     if (!valid(e.a) || !valid(e.b)) continue;
     Collider& a = *e.a->component;
     Collider& b = *e.b->component;
-    if (!deliver(a, b, e.enter)) return;
-    if (!valid(e.a) || !valid(e.b)) continue;
-    if (!deliver(b, a, e.enter)) return;
+    // Once an event has begun it reaches both sides, even if the first side's handler switches
+    // something off; later events of that collider are dropped by the check above.
+    if (!deliver(a, b, e.enter) || !deliver(b, a, e.enter)) return;
   }
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/physics/active_ragdoll.h"
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -44,10 +45,8 @@ struct RagdollPart {
 
 class RagdollRig {
  public:
-  static constexpr int kPartCount = 11;
-  static constexpr std::array<const char*, kPartCount> kBoneNames = {
-      "Hips",       "Spine",      "Head",       "UpperArm.L", "LowerArm.L", "UpperArm.R",
-      "LowerArm.R", "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R"};
+  static constexpr int kPartCount = static_cast<int>(kRagdollBoneNames.size());
+  static constexpr const auto& kBoneNames = kRagdollBoneNames;
 
   RagdollRig(PhysicsWorld& world, uint64_t serial, int layer);
   ~RagdollRig();

@@ -122,6 +122,9 @@ void PhysicsWorld::CreateBody(BodyRecord& b) {
   b.body->setUserPointer(&b);
   b.body->setUserIndex(physics_detail::kKindBody);
   b.body->setUserIndex3(static_cast<int>(b.serial));
+  // Bullet's default thresholds (0.8 units/s) put a slowly swinging spring slot to sleep far from
+  // its rest; these let it settle first.
+  b.body->setSleepingThresholds(0.05f, 0.05f);
   b.created = true;
   b.drag = -1;  // every setting is applied the first time
 }
