@@ -142,7 +142,7 @@ Scene BuildScene() {
     out.heads.push_back(head->AddComponent<engine::Rigidbody>());
     auto* ragdoll = root->AddComponent<engine::ActiveRagdoll>();
     ragdoll->rootBone = hips;
-    ragdoll->OnEnable();
+    ragdoll->Apply();
     ragdoll->SetLifeState(engine::RagdollLifeState::Dead);
     ragdoll->SetSimulationMode(engine::RagdollSimulationMode::Active);
   }

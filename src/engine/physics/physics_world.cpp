@@ -100,10 +100,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   gCompoundCompoundChildShapePairCallback = ChildLayersMeet;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  filter_ = std::make_unique<PairFilter>();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
-  filter_ = std::make_unique<PairFilter>();
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->setGravity(btVector3(0, -9.81f, 0));
   // Fixed solver settings: the same scene and input give the same run.

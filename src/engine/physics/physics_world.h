@@ -122,10 +122,10 @@ class PhysicsWorld final : public ScenePhysics {
   float fixedStep_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
+  std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the pair cache that calls it
   std::unique_ptr<btDbvtBroadphase> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
-  std::unique_ptr<btOverlapFilterCallback> filter_;
 
   std::vector<std::unique_ptr<BodyRecord>> bodies_;
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;

@@ -66,7 +66,7 @@ class RagdollTest : public PhysicsTest {
     s.animator->spine = spine;
     s.ragdoll = body->AddComponent<engine::ActiveRagdoll>();
     s.ragdoll->rootBone = s.hips;
-    s.ragdoll->OnEnable();  // the reference is set after the component came alive
+    s.ragdoll->Apply();  // the reference was set after the component came alive: build now
     return s;
   }
 
@@ -97,6 +97,25 @@ TEST_F(RagdollTest, AliveKinematicBodiesFollowTheBones) {
   s.head->AddForce({0, 0, -15}, engine::ForceMode::Impulse);
   Step(10);
   EXPECT_NEAR(s.Bone("Head")->Position().z, 1, 1e-4f);
+}
+
+TEST_F(RagdollTest, AliveActiveBodiesAreSteeredOntoTheAnimatedPose) {
+  Stickman s = MakeStickman({0, 0, 0});
+  s.ragdoll->SetSimulationMode(engine::RagdollSimulationMode::Active);
+  Step(30);
+  Vec3 p;
+  Quat q;
+  ASSERT_TRUE(s.ragdoll->PartPose("Hips", p, q));
+  EXPECT_NEAR(p.y, 0.61f, 0.01f);  // simulated, yet not falling
+  EXPECT_NEAR(s.head->Velocity().y, 0, 0.05f);
+  for (int i = 0; i < 20; ++i) {
+    s.root->Translate({0, 0, 0.04f});  // running at 2 units per second
+    Step();
+  }
+  ASSERT_TRUE(s.ragdoll->PartPose("Hips", p, q));
+  EXPECT_NEAR(p.z, 0.8f, 0.05f);
+  EXPECT_NEAR(s.head->Velocity().z, 2, 0.2f);
+  EXPECT_NEAR(s.hips->Position().y, 0.55f, 1e-5f);  // alive: the bones stay the animation's
 }
 
 TEST_F(RagdollTest, DeadRagdollFallsUnderGravityAndTheBonesFollow) {
