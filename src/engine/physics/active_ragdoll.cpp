@@ -20,6 +20,7 @@ void ActiveRagdoll::Reflect(TypeBuilder<ActiveRagdoll>& b) {
       .Field("simulationMode", &ActiveRagdoll::simulationMode)
       .Field("partMass", &ActiveRagdoll::partMass)
       .Field("thickness", &ActiveRagdoll::thickness)
+      .Field("headRadius", &ActiveRagdoll::headRadius)
       .Field("layer", &ActiveRagdoll::layer);
 }
 
@@ -77,7 +78,7 @@ void ActiveRagdoll::Build() {
   }
   auto rig = std::make_unique<RagdollRig>(*world, record_->serial, layerIndex);
   std::string error;
-  if (!rig->Build(*root, partMass, thickness, error)) {
+  if (!rig->Build(*root, partMass, thickness, headRadius, error)) {
     GetLog().Warning(where + error + "; the ragdoll stays off");
     return;
   }

@@ -13,7 +13,8 @@
 //                      xMotion/yMotion/zMotion, angularXMotion/..., linearLimit, angularLimit,
 //                      xDrive/yDrive/zDrive {positionSpring, positionDamper, maximumForce},
 //                      targetPosition
-//   ActiveRagdoll      rootBone, animator, lifeState, simulationMode, partMass, thickness, layer
+//   ActiveRagdoll      rootBone, animator, lifeState, simulationMode, partMass, thickness,
+//                      headRadius, layer
 //
 // Trigger callbacks arrive through Component::OnTriggerEnter / OnTriggerExit after each step
 // (see PhysicsWorld for the rules); queries go through Physics.

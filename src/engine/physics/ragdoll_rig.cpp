@@ -24,8 +24,10 @@ constexpr float kDemoRadius[RagdollRig::kPartCount] = {0.15f, 0.15f, 0.10f, 0.05
                                                       0.04f, 0.07f, 0.05f, 0.07f, 0.05f};
 constexpr float kDemoHipsToHead = 0.5f;
 constexpr float kDemoHeadLength = 0.25f;
-constexpr float kLowerArmRatio = 0.75f;  // of the upper arm
-constexpr float kLowerLegRatio = 0.82f;  // of the upper leg
+// The lower limbs end at no bone: their length is the upper limb's times these (the stickman's
+// proportions; the demo's human has 0.75 and 0.82).
+constexpr float kLowerArmRatio = 0.95f;
+constexpr float kLowerLegRatio = 1.0f;
 
 SceneObject* FindBone(SceneObject& root, std::string_view name) {
   if (root.Name() == name) return &root;
@@ -73,7 +75,7 @@ void RagdollRig::ReleaseClaims() {
   world_.BodiesChanged();
 }
 
-bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, std::string& error) {
+bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, float headRadius, std::string& error) {
   SceneObject* bones[kPartCount];
   for (int i = 0; i < kPartCount; ++i) {
     bones[i] = FindBone(root, kBoneNames[static_cast<size_t>(i)]);
@@ -107,7 +109,8 @@ bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, std::
   };
   segment(kHips, P[kHips], P[kSpine]);
   segment(kSpine, P[kSpine], P[kHead]);
-  segment(kHead, P[kHead], P[kHead] + SafeNormalize(P[kHead] - P[kSpine], up) * (kDemoHeadLength * s));
+  const float headLength = headRadius > 0 ? 2 * headRadius : kDemoHeadLength * s;
+  segment(kHead, P[kHead], P[kHead] + SafeNormalize(P[kHead] - P[kSpine], up) * headLength);
   segment(kUpperArmL, P[kUpperArmL], P[kLowerArmL]);
   extend(kLowerArmL, kUpperArmL, kLowerArmRatio);
   segment(kUpperArmR, P[kUpperArmR], P[kLowerArmR]);
@@ -121,7 +124,7 @@ bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, std::
   btTransform bodyWorld[kPartCount];
   for (int i = 0; i < kPartCount; ++i) {
     RagdollPart& p = parts_[static_cast<size_t>(i)];
-    const float radius = std::max(1e-3f, kDemoRadius[i] * s * thickness);
+    const float radius = i == kHead && headRadius > 0 ? headRadius : std::max(1e-3f, kDemoRadius[i] * s * thickness);
     Vec3 d = to[i] - from[i];
     float length = glm::length(d);
     const bool isLeg = i >= kUpperLegL;

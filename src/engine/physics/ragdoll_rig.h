@@ -55,7 +55,8 @@ class RagdollRig {
 
   // Finds the bones by name under `root` (itself included) and shapes bodies and joints from
   // their current pose. False, with `error` naming what is missing, when a bone is not found.
-  bool Build(SceneObject& root, float partMass, float thickness, std::string& error);
+  // A `headRadius` of 0 sizes the head like the rest, from the demo's proportions.
+  bool Build(SceneObject& root, float partMass, float thickness, float headRadius, std::string& error);
 
   // In or out of the Bullet world; kinematic (following the bones) or dynamic.
   void SetSimulation(bool simulate, bool dynamic, bool gravity);
