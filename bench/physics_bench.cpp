@@ -211,8 +211,8 @@ std::unique_ptr<Bare> CloneWorld(engine::PhysicsWorld& ours) {
   for (int i = 0; i < objects.size(); ++i) {
     btRigidBody* src = btRigidBody::upcast(objects[i]);
     const float invMass = src->getInvMass();
-    btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr,
-                                                  src->getCollisionShape(), src->getLocalInertia());
+    btRigidBody::btRigidBodyConstructionInfo info(invMass > 0 ? 1 / invMass : 0, nullptr, src->getCollisionShape(),
+                                                  src->getLocalInertia());
     auto b = std::make_unique<btRigidBody>(info);
     b->setWorldTransform(src->getWorldTransform());
     b->setInterpolationWorldTransform(src->getWorldTransform());
@@ -238,7 +238,8 @@ std::unique_ptr<Bare> CloneWorld(engine::PhysicsWorld& ours) {
       const SceneObject& o = rec->component->Object();
       const int army = ArmyIndexOf(&o);
       bare->movers.push_back({b.get(), army, -1, o.Position() - ArmyPosition(army, 0)});
-    } else if (src->getUserIndex() == kKindRagdollPart && static_cast<RagdollPart*>(src->getUserPointer())->index == 2) {
+    } else if (src->getUserIndex() == kKindRagdollPart &&
+               static_cast<RagdollPart*>(src->getUserPointer())->index == 2) {
       bare->heads.push_back(b.get());
     }
     bare->bodies.push_back(std::move(b));

@@ -114,7 +114,8 @@ void ActiveRagdoll::Apply() {
   appliedLife_ = lifeState;
   SilenceAnimator(lifeState != RagdollLifeState::Alive);
   if (!rig) return;
-  const bool simulate = on && simulationMode != RagdollSimulationMode::Disabled && lifeState != RagdollLifeState::Frozen;
+  const bool simulate =
+      on && simulationMode != RagdollSimulationMode::Disabled && lifeState != RagdollLifeState::Frozen;
   rig->SetSimulation(simulate, simulationMode == RagdollSimulationMode::Active, lifeState == RagdollLifeState::Dead);
 }
 

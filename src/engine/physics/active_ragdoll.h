@@ -46,9 +46,9 @@ class ActiveRagdoll : public Component {
   Ref<Animator> animator;
   RagdollLifeState lifeState = RagdollLifeState::Alive;
   RagdollSimulationMode simulationMode = RagdollSimulationMode::Kinematic;
-  float partMass = 1;     // mass of each part whose bone has no Rigidbody of its own
-  float thickness = 1;    // scales the capsules' radii
-  float headRadius = 0;   // the head's sphere from the head bone up; 0: in proportion to the body
+  float partMass = 1;             // mass of each part whose bone has no Rigidbody of its own
+  float thickness = 1;            // scales the capsules' radii
+  float headRadius = 0;           // the head's sphere from the head bone up; 0: in proportion to the body
   std::string layer = "Ragdoll";  // physics layer of the bodies (0 when unknown)
 
   RagdollLifeState LifeState() const { return lifeState; }

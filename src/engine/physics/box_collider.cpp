@@ -5,9 +5,7 @@
 
 namespace engine {
 
-void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) {
-  b.Inherit<Collider>().Field("size", &BoxCollider::size);
-}
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) { b.Inherit<Collider>().Field("size", &BoxCollider::size); }
 
 ShapeDesc BoxCollider::Describe(const Vec3& lossyScale) const {
   ShapeDesc d;

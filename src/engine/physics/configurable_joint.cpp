@@ -19,7 +19,8 @@ std::string Codec<JointDrive>::Load(const json& j, JointDrive& v, LoadContext& c
 }
 
 json Codec<JointDrive>::Dump(const JointDrive& v) {
-  return json{{"positionSpring", v.positionSpring}, {"positionDamper", v.positionDamper}, {"maximumForce", v.maximumForce}};
+  return json{
+      {"positionSpring", v.positionSpring}, {"positionDamper", v.positionDamper}, {"maximumForce", v.maximumForce}};
 }
 
 void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& b) {

@@ -12,7 +12,8 @@ PhysicsWorld* ActiveWorld() {
 }
 }  // namespace
 
-bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask, RaycastHit& hit) {
+bool Physics::Raycast(const Vec3& origin, const Vec3& direction, float maxDistance, uint32_t layerMask,
+                      RaycastHit& hit) {
   PhysicsWorld* w = ActiveWorld();
   return w && w->Raycast(origin, direction, maxDistance, layerMask, hit);
 }
@@ -23,9 +24,7 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vec3& origin, const Vec3& dire
   return w ? w->RaycastAll(origin, direction, maxDistance, layerMask) : std::vector<RaycastHit>{};
 }
 
-int Physics::NameToLayer(std::string_view name) {
-  return Engine::Current().content.layers.IndexOf(std::string(name));
-}
+int Physics::NameToLayer(std::string_view name) { return Engine::Current().content.layers.IndexOf(std::string(name)); }
 
 std::string Physics::LayerToName(int layer) {
   if (layer < 0 || layer > 31) return {};

@@ -82,7 +82,7 @@ struct ColliderRecord {
   bool trigger = false;
   int layer = 0;
   std::unique_ptr<btCollisionShape> shape;
-  std::unique_ptr<btRigidBody> object;  // Static and Follower
+  std::unique_ptr<btRigidBody> object;                      // Static and Follower
   btTransform childTransform = btTransform::getIdentity();  // Compound
 };
 

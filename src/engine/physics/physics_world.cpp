@@ -28,7 +28,8 @@ using namespace physics_detail;
 // two static colliders, or kinematic solids, from ever costing a narrow-phase test.
 struct PairFilter final : btOverlapFilterCallback {
   bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
-    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) || !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+    if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+        !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
       return false;
     auto* a = static_cast<const btCollisionObject*>(p0->m_clientObject);
     auto* b = static_cast<const btCollisionObject*>(p1->m_clientObject);
@@ -103,7 +104,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   filter_ = std::make_unique<PairFilter>();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ =
+      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->setGravity(btVector3(0, -9.81f, 0));
   // Fixed solver settings: the same scene and input give the same run.
@@ -138,7 +140,9 @@ PhysicsWorld::~PhysicsWorld() {
   bodies_.clear();
 }
 
-PhysicsWorld* PhysicsWorld::Of(const Scene* scene) { return scene ? dynamic_cast<PhysicsWorld*>(scene->Physics()) : nullptr; }
+PhysicsWorld* PhysicsWorld::Of(const Scene* scene) {
+  return scene ? dynamic_cast<PhysicsWorld*>(scene->Physics()) : nullptr;
+}
 
 PhysicsWorld* PhysicsWorld::Of(const Component& c) { return Of(c.Object().GetScene()); }
 

@@ -17,11 +17,23 @@ using physics_detail::ToVec3;
 
 namespace {
 
-enum Part { kHips, kSpine, kHead, kUpperArmL, kLowerArmL, kUpperArmR, kLowerArmR, kUpperLegL, kLowerLegL, kUpperLegR, kLowerLegR };
+enum Part {
+  kHips,
+  kSpine,
+  kHead,
+  kUpperArmL,
+  kLowerArmL,
+  kUpperArmR,
+  kLowerArmR,
+  kUpperLegL,
+  kLowerLegL,
+  kUpperLegR,
+  kLowerLegR
+};
 
 // Radii of Bullet's ragdoll demo, for a skeleton whose hips-to-head distance is 0.5.
 constexpr float kDemoRadius[RagdollRig::kPartCount] = {0.15f, 0.15f, 0.10f, 0.05f, 0.04f, 0.05f,
-                                                      0.04f, 0.07f, 0.05f, 0.07f, 0.05f};
+                                                       0.04f, 0.07f, 0.05f, 0.07f, 0.05f};
 constexpr float kDemoHipsToHead = 0.5f;
 constexpr float kDemoHeadLength = 0.25f;
 // The lower limbs end at no bone: their length is the upper limb's times these (the stickman's
@@ -157,8 +169,9 @@ bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, float
   world_.BodiesChanged();
 
   for (int i = 0; i < kPartCount; ++i) writeOrder_[static_cast<size_t>(i)] = i;
-  std::stable_sort(writeOrder_.begin(), writeOrder_.end(),
-                   [&](int a, int b) { return parts_[static_cast<size_t>(a)].depth < parts_[static_cast<size_t>(b)].depth; });
+  std::stable_sort(writeOrder_.begin(), writeOrder_.end(), [&](int a, int b) {
+    return parts_[static_cast<size_t>(a)].depth < parts_[static_cast<size_t>(b)].depth;
+  });
 
   // Joints. A hinge turns about its frame's z axis: the axis across the child limb and the
   // character's forward direction, so that knees, elbows and the spine bend forwards and back.
@@ -173,7 +186,8 @@ bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, float
     const Vec3 y = glm::cross(z, x);
     btTransform joint(BasisFromColumns(x, y, z), ToBt(P[b]));
     auto [fa, fb] = frames(a, b, joint);
-    auto c = std::make_unique<btHingeConstraint>(*parts_[static_cast<size_t>(a)].body, *parts_[static_cast<size_t>(b)].body, fa, fb);
+    auto c = std::make_unique<btHingeConstraint>(*parts_[static_cast<size_t>(a)].body,
+                                                 *parts_[static_cast<size_t>(b)].body, fa, fb);
     c->setLimit(-turnMax, -turnMin);
     joints_.push_back(std::move(c));
   };
@@ -184,7 +198,8 @@ bool RagdollRig::Build(SceneObject& root, float partMass, float thickness, float
     const Vec3 z = glm::cross(x, y);
     btTransform joint(BasisFromColumns(x, y, z), ToBt(P[b]));
     auto [fa, fb] = frames(a, b, joint);
-    auto c = std::make_unique<btConeTwistConstraint>(*parts_[static_cast<size_t>(a)].body, *parts_[static_cast<size_t>(b)].body, fa, fb);
+    auto c = std::make_unique<btConeTwistConstraint>(*parts_[static_cast<size_t>(a)].body,
+                                                     *parts_[static_cast<size_t>(b)].body, fa, fb);
     c->setLimit(swing1, swing2, twist);
     joints_.push_back(std::move(c));
   };

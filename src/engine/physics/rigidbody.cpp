@@ -79,10 +79,18 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
   if (!Simulated(b)) return;
   const float m = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
   switch (mode) {
-    case ForceMode::Force: b->applyCentralForce(ToBt(force)); break;
-    case ForceMode::Acceleration: b->applyCentralForce(ToBt(force * m)); break;
-    case ForceMode::Impulse: b->applyCentralImpulse(ToBt(force)); break;
-    case ForceMode::VelocityChange: b->setLinearVelocity(b->getLinearVelocity() + ToBt(force)); break;
+    case ForceMode::Force:
+      b->applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(ToBt(force * m));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(ToBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      b->setLinearVelocity(b->getLinearVelocity() + ToBt(force));
+      break;
   }
   b->activate(true);
 }
@@ -92,14 +100,20 @@ void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
   if (!Simulated(b)) return;
   const btVector3 t = ToBt(torque);
   switch (mode) {
-    case ForceMode::Force: b->applyTorque(t); break;
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
     case ForceMode::Acceleration: {
       const btMatrix3x3& r = b->getWorldTransform().getBasis();
       b->applyTorque(r * (b->getLocalInertia() * (r.transpose() * t)));
       break;
     }
-    case ForceMode::Impulse: b->applyTorqueImpulse(t); break;
-    case ForceMode::VelocityChange: b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor()); break;
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
+      break;
   }
   b->activate(true);
 }

@@ -29,7 +29,7 @@ class Rigidbody : public Component {
   STICKSTACK_COMPONENT(Rigidbody)
  public:
   float mass = 1;
-  float drag = 0;            // linear damping per second
+  float drag = 0;  // linear damping per second
   float angularDrag = 0.05f;
   bool useGravity = true;
   bool isKinematic = false;

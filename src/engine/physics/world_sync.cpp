@@ -247,8 +247,8 @@ void PhysicsWorld::PlaceBody(BodyRecord& b) {
     // The game set this transform (or, for a kinematic body, anything above it): the body goes
     // there. A dynamic body whose own local pose is still the one it wrote was only carried by
     // a parent; it keeps its world pose and the write-back puts the transform right.
-    const bool ownPoseSet = !b.written || o.LocalPosition() != b.writtenLocalPosition ||
-                            o.LocalRotation() != b.writtenLocalRotation;
+    const bool ownPoseSet =
+        !b.written || o.LocalPosition() != b.writtenLocalPosition || o.LocalRotation() != b.writtenLocalRotation;
     if (b.kinematic || ownPoseSet) {
       TeleportBody(b, ToBt(o.Position(), o.Rotation()));
       if (!b.kinematic) b.body->activate(true);
@@ -330,7 +330,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
     owner = FindOwner(o);
     r.ownerEpoch = bodiesEpoch_;
   }
-  const Mode mode = !owner ? Mode::Static
+  const Mode mode = !owner                                                ? Mode::Static
                     : (c->isTrigger || owner->component->IsRagdollPart()) ? Mode::Follower
                                                                           : Mode::Compound;
   const ShapeDesc desc = c->Describe(o.LossyScale());
@@ -342,8 +342,12 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
     r.trigger = c->isTrigger;
     r.layer = layer;
     switch (desc.kind) {
-      case ShapeDesc::Kind::Box: r.shape = std::make_unique<btBoxShape>(ToBt(desc.halfExtents)); break;
-      case ShapeDesc::Kind::Sphere: r.shape = std::make_unique<btSphereShape>(desc.radius); break;
+      case ShapeDesc::Kind::Box:
+        r.shape = std::make_unique<btBoxShape>(ToBt(desc.halfExtents));
+        break;
+      case ShapeDesc::Kind::Sphere:
+        r.shape = std::make_unique<btSphereShape>(desc.radius);
+        break;
       case ShapeDesc::Kind::Capsule:
         if (desc.axis == 0)
           r.shape = std::make_unique<btCapsuleShapeX>(desc.radius, desc.cylinderHeight);
@@ -370,7 +374,8 @@ void PhysicsWorld::AttachCollider(ColliderRecord& r, BodyRecord* owner, Mode mod
   if (mode == Mode::Compound) {
     SceneObject& bo = owner->component->Object();
     SceneObject& o = r.component->Object();
-    r.childTransform = ToBt(bo.Position(), bo.Rotation()).inverse() * ToBt(o.TransformPoint(r.component->center), o.Rotation());
+    r.childTransform =
+        ToBt(bo.Position(), bo.Rotation()).inverse() * ToBt(o.TransformPoint(r.component->center), o.Rotation());
     owner->compound->addChildShape(r.childTransform, r.shape.get());
     owner->massDirty = true;
     if (owner->inWorld) {
@@ -449,7 +454,6 @@ void PhysicsWorld::PlaceCollider(ColliderRecord& r) {
 
 // --- joints -------------------------------------------------------------------------------------
 
-
 void PhysicsWorld::RemoveConstraint(JointRecord& j) {
   if (!j.constraint) return;
   dynamics_->removeConstraint(j.constraint.get());
@@ -515,9 +519,15 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
     for (int axis = 0; axis < 6; ++axis) {
       const float limit = axis < 3 ? c->linearLimit : angular;
       switch (static_cast<ConfigurableJointMotion>(motions[axis])) {
-        case ConfigurableJointMotion::Locked: j.constraint->setLimit(axis, 0, 0); break;
-        case ConfigurableJointMotion::Limited: j.constraint->setLimit(axis, -limit, limit); break;
-        case ConfigurableJointMotion::Free: j.constraint->setLimit(axis, 1, -1); break;  // lower above upper: free
+        case ConfigurableJointMotion::Locked:
+          j.constraint->setLimit(axis, 0, 0);
+          break;
+        case ConfigurableJointMotion::Limited:
+          j.constraint->setLimit(axis, -limit, limit);
+          break;
+        case ConfigurableJointMotion::Free:
+          j.constraint->setLimit(axis, 1, -1);
+          break;  // lower above upper: free
       }
     }
     std::copy(motions, motions + 6, j.motions);

@@ -20,7 +20,9 @@ std::pair<std::vector<float>, std::vector<std::string>> RunBusyScene() {
   ground->AddComponent<engine::BoxCollider>()->size = {40, 1, 40};
   // A pile of boxes and balls dropped onto each other.
   for (int i = 0; i < 12; ++i) {
-    SceneObject* o = make("Falling" + std::to_string(i), {0.3f * static_cast<float>(i % 3), 1.0f + 0.9f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
+    SceneObject* o =
+        make("Falling" + std::to_string(i),
+             {0.3f * static_cast<float>(i % 3), 1.0f + 0.9f * static_cast<float>(i), 0.2f * static_cast<float>(i % 2)});
     o->AddComponent<engine::Rigidbody>();
     if (i % 2)
       o->AddComponent<engine::SphereCollider>()->radius = 0.4f;

@@ -60,7 +60,8 @@ TEST_F(LayerTest, RaycastRespectsDistanceAndDirection) {
   Box(wall, {1, 1, 1}, false);
   engine::RaycastHit hit;
   EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 1}, 4, engine::kAllLayers, hit));
-  EXPECT_TRUE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 3}, 4.6f, engine::kAllLayers, hit));  // direction is normalised
+  EXPECT_TRUE(
+      engine::Physics::Raycast({0, 0, 0}, {0, 0, 3}, 4.6f, engine::kAllLayers, hit));  // direction is normalised
   EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, -1}, 100, engine::kAllLayers, hit));
   EXPECT_FALSE(engine::Physics::Raycast({0, 0, 0}, {0, 0, 0}, 100, engine::kAllLayers, hit));
 }

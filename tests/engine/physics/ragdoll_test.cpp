@@ -209,7 +209,8 @@ TEST_F(RagdollTest, MissingBoneLeavesTheRagdollOffWithAClearWarning) {
   EXPECT_FALSE(s.ragdoll->IsBuilt());
   bool found = false;
   for (auto& e : engine_.log.Entries())
-    found |= e.text.find("ActiveRagdoll on \"Stickman/Body\": no bone named \"LowerLeg.R\" under \"Hips\"") != std::string::npos;
+    found |= e.text.find("ActiveRagdoll on \"Stickman/Body\": no bone named \"LowerLeg.R\" under \"Hips\"") !=
+             std::string::npos;
   EXPECT_TRUE(found);
   Kill(s);
   Step(10);

@@ -50,12 +50,14 @@ TEST_F(SceneFileTest, BadDriveIsRefusedNamingTheFieldAndTheKey) {
   EXPECT_FALSE(engine_.LoadSceneFile(Data("bad_drive.json")));
   bool found = false;
   for (auto& e : engine_.log.Entries())
-    found |= e.text.find("object \"Slot\": field \"ConfigurableJoint.xDrive\": unknown key \"spring\"") != std::string::npos;
+    found |=
+        e.text.find("object \"Slot\": field \"ConfigurableJoint.xDrive\": unknown key \"spring\"") != std::string::npos;
   EXPECT_TRUE(found);
 }
 
 TEST_F(SceneFileTest, EveryComponentIsRegisteredByName) {
-  for (const char* name : {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "ConfigurableJoint", "ActiveRagdoll"})
+  for (const char* name :
+       {"Rigidbody", "BoxCollider", "SphereCollider", "CapsuleCollider", "ConfigurableJoint", "ActiveRagdoll"})
     EXPECT_NE(engine::ComponentRegistry::Get().Find(name), nullptr) << name;
   const engine::ComponentType* box = engine::ComponentRegistry::Get().Find("BoxCollider");
   for (const char* field : {"isTrigger", "center", "size"}) EXPECT_NE(box->FindField(field), nullptr) << field;
