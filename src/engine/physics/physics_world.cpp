@@ -193,26 +193,22 @@ void PhysicsWorld::Register(ActiveRagdoll& a) {
 void PhysicsWorld::Unregister(Rigidbody& rb) {
   rb.record_->component = nullptr;
   rb.record_ = nullptr;
-  dirtyRecords_ = true;
   BodiesChanged();
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
   c.record_->component = nullptr;
   c.record_ = nullptr;
-  dirtyRecords_ = true;
 }
 
 void PhysicsWorld::Unregister(ConfigurableJoint& j) {
   j.record_->component = nullptr;
   j.record_ = nullptr;
-  dirtyRecords_ = true;
 }
 
 void PhysicsWorld::Unregister(ActiveRagdoll& a) {
   a.record_->component = nullptr;
   a.record_ = nullptr;
-  dirtyRecords_ = true;
 }
 
 // --- the step ------------------------------------------------------------------------------------

@@ -91,7 +91,7 @@ class PhysicsWorld final : public ScenePhysics {
   // world_sync.cpp
   void SyncForQuery();
   void SyncAll();
-  void DropDeadRecords();
+  void DropDeadRecords();  // records whose component went away (checked every sync)
   void RebuildBodyIndex();
   void SyncBody(BodyRecord& b);
   void CreateBody(BodyRecord& b);
@@ -135,7 +135,6 @@ class PhysicsWorld final : public ScenePhysics {
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   uint64_t bodiesEpoch_ = 1, indexedEpoch_ = 0;
   uint64_t serial_ = 0;
-  bool dirtyRecords_ = false;
   bool syncingForStep_ = false;
   TriggerTracker triggers_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the world

@@ -46,7 +46,7 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 // --- the order of one sync ----------------------------------------------------------------------
 
 void PhysicsWorld::SyncAll() {
-  if (dirtyRecords_) DropDeadRecords();
+  DropDeadRecords();
   // Ragdolls first: building one takes over the Rigidbody components of its bones.
   for (size_t i = 0; i < ragdolls_.size(); ++i)
     if (ActiveRagdoll* r = ragdolls_[i]->component) r->Apply();
@@ -59,7 +59,6 @@ void PhysicsWorld::SyncAll() {
 }
 
 void PhysicsWorld::DropDeadRecords() {
-  dirtyRecords_ = false;
   std::erase_if(ragdolls_, [](auto& r) { return !r->component; });  // a rig leaves the world as it goes
   for (auto& j : joints_)
     if (!j->component) RemoveConstraint(*j);
@@ -76,7 +75,7 @@ void PhysicsWorld::DropDeadRecords() {
       for (ColliderRecord* c : attached) DetachCollider(*c);
       RemoveBody(*b);
     }
-  std::erase_if(bodies_, [](auto& b) { return !b->component; });
+  if (std::erase_if(bodies_, [](auto& b) { return !b->component; }) > 0) BodiesChanged();
 }
 
 void PhysicsWorld::RebuildBodyIndex() {

@@ -135,6 +135,19 @@ TEST_F(JointTest, JointWithoutConnectedBodyHoldsItsPlaceInTheWorld) {
   EXPECT_NEAR(j->connectedAnchor.y, 2, 1e-4f);
 }
 
+TEST_F(JointTest, DestroyedAnchorLeavesTheSlotHeldByTheWorld) {
+  Slot s = MakeSlot({0, 0, 0}, 10, 1);
+  Step(3);
+  scene_->Destroy(s.anchor);
+  Step(3);
+  EXPECT_FALSE(s.joint->connectedBody);
+  EXPECT_EQ(World().ConstraintCount(), 1);
+  const Vec3 at = s.slot->Position();
+  s.army->Translate({0, 0, 5});  // nothing left to pull the slot along
+  Step(20);
+  EXPECT_NEAR(s.slot->Position().z, at.z, 1e-3f);
+}
+
 TEST_F(JointTest, DisablingTheJointLetsTheBodyGo) {
   Slot s = MakeSlot({0, 0, 0}, 10, 1);
   s.slot->GetComponent<engine::Rigidbody>()->useGravity = true;

@@ -204,6 +204,22 @@ TEST_F(RagdollTest, ComingBackToLifeRestoresThePoseAndTheAnimation) {
   EXPECT_LT(s.hips->Position().y, 0.4f);
 }
 
+TEST_F(RagdollTest, DestroyedRagdollReleasesTheHeadBodyAndTheAnimator) {
+  MakeGround();
+  Stickman s = MakeStickman({0, 0, 0});
+  Kill(s);
+  Step(5);
+  scene_->Destroy(s.ragdoll);
+  Step(2);
+  EXPECT_FALSE(s.head->IsRagdollPart());
+  EXPECT_TRUE(s.animator->Enabled());
+  EXPECT_EQ(World().ConstraintCount(), 0);
+  // The head's Rigidbody is an ordinary body again: it falls, and its bone with it.
+  const float y = s.Bone("Head")->Position().y;
+  Step(20);
+  EXPECT_LT(s.Bone("Head")->Position().y, y - 0.05f);
+}
+
 TEST_F(RagdollTest, MissingBoneLeavesTheRagdollOffWithAClearWarning) {
   Stickman s = MakeStickman({0, 0, 0}, "LowerLeg.R");
   EXPECT_FALSE(s.ragdoll->IsBuilt());
