@@ -1,0 +1,113 @@
+#pragma once
+// What the physics world keeps per component (private to the physics module). The world owns
+// the records and every Bullet object in them; a component points at its record and the record
+// back at the component until either goes away.
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "engine/physics/collider.h"
+
+namespace engine {
+class Rigidbody;
+class ConfigurableJoint;
+class ActiveRagdoll;
+class RagdollRig;
+}  // namespace engine
+
+namespace engine::physics_detail {
+
+// btCollisionObject::getUserIndex(): what the user pointer points at.
+enum ObjectKind : int { kKindCollider = 1, kKindBody = 2, kKindRagdollPart = 3 };
+
+// btCollisionObject::getUserIndex2(): what the broad-phase filter needs to know of an object.
+enum ObjectFlags : int {
+  kFlagTrigger = 1,   // a trigger collider: no contact response, reports entry and exit
+  kFlagDynamic = 2,   // simulated: needs contact response against solid objects
+  kFlagCollider = 4,  // stands for Collider components (trigger reports need one on each side)
+  kFlagHasBody = 8,   // belongs to a rigid body (a trigger report needs one on either side)
+};
+// btCollisionObject::getUserIndex3() is the owner key: objects with the same non-zero key belong
+// to one body (or one ragdoll) and never collide with each other.
+
+struct ColliderRecord;
+
+struct BodyRecord {
+  Rigidbody* component = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btCompoundShape> compound;
+  std::unique_ptr<btRigidBody> body;
+  bool inWorld = false;
+  bool created = false;
+  // What Bullet holds now.
+  bool kinematic = false;
+  float mass = 0;
+  bool gravity = true;
+  bool freeze = false;
+  float drag = -1, angularDrag = -1;
+  int group = 0, mask = 0, flags = 0;
+  bool massDirty = true;
+  // Where the transform stood when last seen, and what the last write-back put there.
+  bool placed = false;
+  uint64_t seenVersion = 0;
+  bool written = false;
+  Vec3 writtenLocalPosition{0, 0, 0};
+  Quat writtenLocalRotation{1, 0, 0, 0};
+  bool dragged = false;  // an ancestor moved the transform away from the body
+  // MovePosition / MoveRotation for the next step.
+  bool hasMovePosition = false, hasMoveRotation = false, moving = false;
+  Vec3 movePosition{0, 0, 0};
+  Quat moveRotation{1, 0, 0, 0};
+  std::vector<ColliderRecord*> attached;  // every collider that belongs to this body
+};
+
+struct ColliderRecord {
+  enum class Mode {
+    Detached,  // not in the world
+    Static,    // its own static object (no rigid body)
+    Follower,  // its own object that follows the transform: a trigger of a body, or any collider of a ragdoll part
+    Compound,  // a child of its body's compound shape
+  };
+  Collider* component = nullptr;
+  uint64_t serial = 0;
+  uint32_t offCount = 0;
+  Mode mode = Mode::Detached;
+  BodyRecord* owner = nullptr;
+  uint64_t ownerEpoch = 0;
+  uint64_t seenVersion = 0;
+  ShapeDesc desc;
+  bool trigger = false;
+  int layer = 0;
+  std::unique_ptr<btCollisionShape> shape;
+  std::unique_ptr<btRigidBody> object;                      // Static and Follower
+  btTransform childTransform = btTransform::getIdentity();  // Compound
+};
+
+struct JointRecord {
+  ConfigurableJoint* component = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  btRigidBody* ownBody = nullptr;
+  btRigidBody* otherBody = nullptr;  // nullptr: the world
+  // Frames, fixed when the joint is first bound to a connected body (again when the anchors or
+  // the connected body change).
+  bool framesSet = false;
+  const void* framesFor = nullptr;
+  Vec3 framesAnchor{0, 0, 0}, framesConnectedAnchor{0, 0, 0};
+  bool framesAuto = true;
+  btTransform frameA = btTransform::getIdentity(), frameB = btTransform::getIdentity();
+  int motions[6] = {-1, -1, -1, -1, -1, -1};
+  float linearLimit = 0, angularLimit = 0;
+  uint64_t otherSeenVersion = 0;
+};
+
+struct RagdollRecord {
+  ActiveRagdoll* component = nullptr;
+  uint64_t serial = 0;
+  std::unique_ptr<RagdollRig> rig;
+};
+
+}  // namespace engine::physics_detail

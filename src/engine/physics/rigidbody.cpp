@@ -1,0 +1,152 @@
+#include "engine/physics/rigidbody.h"
+
+#include "engine/physics/bullet_math.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/ragdoll_rig.h"
+
+namespace engine {
+
+using physics_detail::ToBt;
+using physics_detail::ToQuat;
+using physics_detail::ToVec3;
+
+void Rigidbody::Reflect(TypeBuilder<Rigidbody>& b) {
+  b.Field("mass", &Rigidbody::mass)
+      .Field("drag", &Rigidbody::drag)
+      .Field("angularDrag", &Rigidbody::angularDrag)
+      .Field("useGravity", &Rigidbody::useGravity)
+      .Field("isKinematic", &Rigidbody::isKinematic)
+      .Field("freezeRotation", &Rigidbody::freezeRotation)
+      .Method("WakeUp", &Rigidbody::WakeUp);
+}
+
+void Rigidbody::OnEnable() {
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) {
+    if (!record_) w->Register(*this);
+    w->BodiesChanged();
+  }
+}
+
+void Rigidbody::OnDisable() {
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this)) w->BodiesChanged();
+}
+
+void Rigidbody::OnDestroy() {
+  if (PhysicsWorld* w = PhysicsWorld::Of(*this); w && record_) w->Unregister(*this);
+}
+
+Rigidbody::~Rigidbody() {
+  if (record_) record_->component = nullptr;
+}
+
+btRigidBody* Rigidbody::LiveBody() const {
+  if (part_) return part_->rig->Simulated() ? part_->body.get() : nullptr;
+  if (!record_) return nullptr;
+  PhysicsWorld* w = PhysicsWorld::Of(*this);
+  return w ? w->EnsureBody(const_cast<Rigidbody&>(*this)) : nullptr;
+}
+
+namespace {
+bool Simulated(const btRigidBody* b) { return b && !b->isStaticOrKinematicObject(); }
+}  // namespace
+
+Vec3 Rigidbody::Velocity() const {
+  btRigidBody* b = LiveBody();
+  return Simulated(b) ? ToVec3(b->getLinearVelocity()) : Vec3(0, 0, 0);
+}
+
+void Rigidbody::SetVelocity(const Vec3& v) {
+  if (btRigidBody* b = LiveBody(); Simulated(b)) {
+    b->setLinearVelocity(ToBt(v));
+    b->activate(true);
+  }
+}
+
+Vec3 Rigidbody::AngularVelocity() const {
+  btRigidBody* b = LiveBody();
+  return Simulated(b) ? ToVec3(b->getAngularVelocity()) : Vec3(0, 0, 0);
+}
+
+void Rigidbody::SetAngularVelocity(const Vec3& w) {
+  if (btRigidBody* b = LiveBody(); Simulated(b)) {
+    b->setAngularVelocity(ToBt(w));
+    b->activate(true);
+  }
+}
+
+void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+  btRigidBody* b = LiveBody();
+  if (!Simulated(b)) return;
+  const float m = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
+  switch (mode) {
+    case ForceMode::Force:
+      b->applyCentralForce(ToBt(force));
+      break;
+    case ForceMode::Acceleration:
+      b->applyCentralForce(ToBt(force * m));
+      break;
+    case ForceMode::Impulse:
+      b->applyCentralImpulse(ToBt(force));
+      break;
+    case ForceMode::VelocityChange:
+      b->setLinearVelocity(b->getLinearVelocity() + ToBt(force));
+      break;
+  }
+  b->activate(true);
+}
+
+void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+  btRigidBody* b = LiveBody();
+  if (!Simulated(b)) return;
+  const btVector3 t = ToBt(torque);
+  switch (mode) {
+    case ForceMode::Force:
+      b->applyTorque(t);
+      break;
+    case ForceMode::Acceleration: {
+      const btMatrix3x3& r = b->getWorldTransform().getBasis();
+      b->applyTorque(r * (b->getLocalInertia() * (r.transpose() * t)));
+      break;
+    }
+    case ForceMode::Impulse:
+      b->applyTorqueImpulse(t);
+      break;
+    case ForceMode::VelocityChange:
+      b->setAngularVelocity(b->getAngularVelocity() + t * b->getAngularFactor());
+      break;
+  }
+  b->activate(true);
+}
+
+void Rigidbody::MovePosition(const Vec3& position) {
+  if (!record_) return;
+  record_->hasMovePosition = true;
+  record_->movePosition = position;
+}
+
+void Rigidbody::MoveRotation(const Quat& rotation) {
+  if (!record_) return;
+  record_->hasMoveRotation = true;
+  record_->moveRotation = glm::normalize(rotation);
+}
+
+Vec3 Rigidbody::Position() const {
+  if (btRigidBody* b = LiveBody()) return ToVec3(b->getWorldTransform().getOrigin());
+  return Object().Position();
+}
+
+Quat Rigidbody::Rotation() const {
+  if (btRigidBody* b = LiveBody()) return ToQuat(b->getWorldTransform().getRotation());
+  return Object().Rotation();
+}
+
+bool Rigidbody::IsSleeping() const {
+  btRigidBody* b = LiveBody();
+  return Simulated(b) && !b->isActive();
+}
+
+void Rigidbody::WakeUp() {
+  if (btRigidBody* b = LiveBody(); Simulated(b)) b->activate(true);
+}
+
+}  // namespace engine
