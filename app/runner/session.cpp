@@ -4,13 +4,17 @@
 #include <cstdio>
 
 #include "engine/ui/button.h"
+#include "engine/physics/physics.h"
 #include "game/flow/event_manager.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
 
 namespace runner {
 
-void RegisterAll(engine::Engine& /*engine*/) { game::RegisterGameComponents(); }
+void RegisterAll(engine::Engine& engine) {
+  engine::RegisterPhysics(engine);
+  game::RegisterGameComponents();
+}
 
 std::unique_ptr<Session> Session::Open(const Options& options, std::string& error) {
   std::unique_ptr<Session> s(new Session());
