@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <type_traits>
@@ -239,6 +240,47 @@ struct Codec<std::set<T>> {
     json a = json::array();
     for (auto& item : v) a.push_back(Codec<T>::Dump(item));
     return a;
+  }
+};
+
+// An optional value: null when empty.
+template <class T>
+struct Codec<std::optional<T>> {
+  static std::string Load(const json& j, std::optional<T>& v, LoadContext& ctx) {
+    if (j.is_null()) {
+      v.reset();
+      return {};
+    }
+    T item{};
+    if (auto err = Codec<T>::Load(j, item, ctx); !err.empty()) return err + " or null";
+    v = std::move(item);
+    return {};
+  }
+  static json Dump(const std::optional<T>& v) { return v ? Codec<T>::Dump(*v) : json(nullptr); }
+};
+
+// A 16-bit character, written as a one-character string ("T"); the character 0 as "". Its code
+// as an integer is accepted too.
+template <>
+struct Codec<char16_t> {
+  static std::string Load(const json& j, char16_t& v, LoadContext&) {
+    if (j.is_number_integer() && j.get<long long>() >= 0 && j.get<long long>() <= 0xFFFF) {
+      v = static_cast<char16_t>(j.get<int>());
+      return {};
+    }
+    if (j.is_string() && j.get<std::string>().size() <= 1) {
+      const std::string s = j.get<std::string>();
+      if (s.empty() || static_cast<unsigned char>(s[0]) < 0x80) {
+        v = s.empty() ? u'\0' : static_cast<char16_t>(s[0]);
+        return {};
+      }
+    }
+    return "expected a one-character string (an ASCII character) or a character code";
+  }
+  static json Dump(const char16_t& v) {
+    if (v == 0) return "";
+    if (v < 0x80) return std::string(1, static_cast<char>(v));
+    return static_cast<int>(v);
   }
 };
 
