@@ -5,8 +5,13 @@
 #include "engine/render/render.h"
 #include "engine/scene/reflect.h"
 #include "engine/ui/ui.h"
+#include "game/army/player_controller.h"
+#include "game/army/stickman_army.h"
+#include "game/combat/player_stickman_army.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/level/tower_collision.h"
+#include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
 
 namespace game {
@@ -23,6 +28,20 @@ void RegisterGameComponents() {
   engine::RegisterComponent<SaveManager>();
   engine::RegisterComponent<LevelManager>();
   engine::RegisterComponent<SDKManager>();
+  engine::DeclareEnum<StickmanAnimState>({{"Idle", StickmanAnimState::Idle},
+                                          {"Run", StickmanAnimState::Run},
+                                          {"CarryRun", StickmanAnimState::CarryRun},
+                                          {"CarryIdle1", StickmanAnimState::CarryIdle1},
+                                          {"CarryIdle2", StickmanAnimState::CarryIdle2},
+                                          {"CarryIdle3", StickmanAnimState::CarryIdle3},
+                                          {"TowerTopIdle", StickmanAnimState::TowerTopIdle},
+                                          {"Dance", StickmanAnimState::Dance},
+                                          {"Wave", StickmanAnimState::Wave}});
+  engine::RegisterComponent<Stickman>();
+  engine::RegisterComponent<StickmanArmy>();
+  engine::RegisterComponent<PlayerStickmanArmy>();
+  engine::RegisterComponent<PlayerController>();
+  engine::RegisterComponent<TowerCollision>();
 }
 
 }  // namespace game

@@ -14,8 +14,8 @@ TEST(Formation, RingRadiiStepOutwardAndTightenByAFifthPerRing) {
     float inner;
     float radius;
   };
-  for (const Case& c : {Case{0, 1.0f, 1.0f}, Case{1, 1.0f, 1.8f}, Case{2, 1.0f, 2.6f}, Case{0, 2.0f, 2.0f},
-                        Case{3, 0.5f, 1.4f}}) {
+  for (const Case& c :
+       {Case{0, 1.0f, 1.0f}, Case{1, 1.0f, 1.8f}, Case{2, 1.0f, 2.6f}, Case{0, 2.0f, 2.0f}, Case{3, 0.5f, 1.4f}}) {
     EXPECT_NEAR(RingRadius(c.ring, c.inner), c.radius, 1e-5f) << "ring " << c.ring << " inner " << c.inner;
   }
   EXPECT_NEAR(OuterRingRadius(3, 1.0f), 2.6f, 1e-5f);
@@ -63,8 +63,8 @@ TEST(Formation, TheSphereGrowsOneRingStepPerRingOfGroundStickmenBegun) {
     float radius;
   };
   // Defaults: 5 per ring, default radius 0.8, offset 1.5.
-  for (const Case& c : {Case{0, 1.5f}, Case{1, 2.3f}, Case{5, 2.3f}, Case{6, 3.1f}, Case{10, 3.1f}, Case{11, 3.9f},
-                        Case{15, 3.9f}}) {
+  for (const Case& c :
+       {Case{0, 1.5f}, Case{1, 2.3f}, Case{5, 2.3f}, Case{6, 3.1f}, Case{10, 3.1f}, Case{11, 3.9f}, Case{15, 3.9f}}) {
     EXPECT_NEAR(SphereRadius(GroundRingsRadius(c.ground, 5, 0.8f), 1.5f, 0.8f), c.radius, 1e-5f) << c.ground;
   }
 }
@@ -82,8 +82,7 @@ TEST(Formation, RemapClampsAndMapsAnEmptyRangeToItsLowEnd) {
   };
   for (const Case& c : {Case{0, 0, 7, 0.1f, 1.5f, 0.1f}, Case{7, 0, 7, 0.1f, 1.5f, 1.5f},
                         Case{3, 0, 7, 0.1f, 1.5f, 0.1f + 1.4f * 3.0f / 7.0f}, Case{9, 0, 7, 0.1f, 1.5f, 1.5f},
-                        Case{-1, 0, 7, 0.1f, 1.5f, 0.1f}, Case{4, 4, 4, 2.0f, 5.0f, 2.0f},
-                        Case{3, 0, 7, 0, 0, 0}}) {
+                        Case{-1, 0, 7, 0.1f, 1.5f, 0.1f}, Case{4, 4, 4, 2.0f, 5.0f, 2.0f}, Case{3, 0, 7, 0, 0, 0}}) {
     EXPECT_NEAR(Remap(c.in, c.oldLow, c.oldHigh, c.newLow, c.newHigh), c.out, 1e-6f) << c.in;
   }
 }

@@ -74,7 +74,7 @@ TEST(TowerSway, WobbleSwingsHigherSlotsFurtherToTheSideOfTheAxis) {
 
 TEST(TowerSway, TheAmplitudeDecaysByTheDampingShareOfEachStep) {
   EXPECT_FLOAT_EQ(DecayedAmplitude(10, 0.1f, 0.5f), 10 * (1 - 0.05f));
-  EXPECT_FLOAT_EQ(DecayedAmplitude(10, 5, 1), 0.0f);   // clamped: never past 0
+  EXPECT_FLOAT_EQ(DecayedAmplitude(10, 5, 1), 0.0f);    // clamped: never past 0
   EXPECT_FLOAT_EQ(DecayedAmplitude(10, -1, 1), 10.0f);  // clamped: never grows
   EXPECT_FLOAT_EQ(RecoveryWeight(1.0f / 60, 1), 1.0f / 60);
   EXPECT_FLOAT_EQ(RecoveryWeight(1, 5), 1.0f);

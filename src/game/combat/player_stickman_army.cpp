@@ -1,0 +1,85 @@
+#include "game/combat/player_stickman_army.h"
+
+#include "game/flow/event_manager.h"
+
+namespace game {
+
+void PlayerStickmanArmy::Reflect(engine::TypeBuilder<PlayerStickmanArmy>& b) {
+  b.Inherit<StickmanArmy>()
+      .State("startPosition", &PlayerStickmanArmy::startPosition)
+      .State("endPosititon", &PlayerStickmanArmy::endPosititon)
+      .State("distanceToTravel", &PlayerStickmanArmy::distanceToTravel)
+      .State("bIsInCombat", &PlayerStickmanArmy::bIsInCombat)
+      .Field("sendToBattleDelay", &PlayerStickmanArmy::sendToBattleDelay)
+      .Field("sendToBattleDuration", &PlayerStickmanArmy::sendToBattleDuration)
+      .Field("sendToAttackTowerDelay", &PlayerStickmanArmy::sendToAttackTowerDelay)
+      .Field("sendToAttackTowerDuration", &PlayerStickmanArmy::sendToAttackTowerDuration)
+      .Field("combatDistanceOffset", &PlayerStickmanArmy::combatDistanceOffset)
+      .Field("combatEndDistanceMulti", &PlayerStickmanArmy::combatEndDistanceMulti)
+      .State("currentEnemyStickmanCount", &PlayerStickmanArmy::currentEnemyStickmanCount)
+      .Field("crownScaleAmount", &PlayerStickmanArmy::crownScaleAmount)
+      .Field("crownScaleDuration", &PlayerStickmanArmy::crownScaleDuration)
+      .Field("crownMovementDuration", &PlayerStickmanArmy::crownMovementDuration)
+      .Field("crownRotationAmount", &PlayerStickmanArmy::crownRotationAmount)
+      .Field("crownToCointAmount", &PlayerStickmanArmy::crownToCointAmount)
+      .State("crownParticleParent", &PlayerStickmanArmy::crownParticleParent)
+      .State("currentEnemy", &PlayerStickmanArmy::currentEnemy)
+      .State("prevEnemyID", &PlayerStickmanArmy::prevEnemyID)
+      .State("acceptEnemyStickmanCount", &PlayerStickmanArmy::acceptEnemyStickmanCount)
+      .State("bAcceptEnemyStickman", &PlayerStickmanArmy::bAcceptEnemyStickman);
+}
+
+void PlayerStickmanArmy::OnStart() {
+  const bool first = !IsBuilt();
+  StickmanArmy::OnStart();
+  if (!first) return;
+  startPosition = Object().Position();
+  if (engine::SceneObject* finish = GetScene().Find("Finish")) {
+    endPosititon = finish->Position();
+  } else {
+    // Without a finish the level cannot be won by distance; the progress is then not reported.
+    engine::GetLog().Warning("PlayerStickmanArmy: the scene has no object named \"Finish\"");
+    endPosititon = startPosition;
+  }
+  distanceToTravel = endPosititon.z - startPosition.z;
+  for (const ObjectList* list : {&stickmanOnGround, &stickmanOnTower})
+    for (auto& s : *list)
+      if (s) s->SetTag("PlayerStickman");
+  const int children = Object().ChildCount();
+  crownParticleParent = children > 0 ? Object().Child(children - 1) : nullptr;
+}
+
+void PlayerStickmanArmy::LateUpdate() {
+  MoveArmy();
+  // Read once: the finish stops the army inside the progress check, and the tower still wobbles in
+  // that frame.
+  if (!bCanMove) return;
+  CalculateDistancePercent();
+  if (bAllowWobble) WobbleTower();
+}
+
+void PlayerStickmanArmy::CalculateDistancePercent() {
+  if (distanceToTravel == 0) return;
+  const float p = (Object().Position().z - startPosition.z) / distanceToTravel;
+  NotifyUI(p);
+  if (p >= 1) OnWin();
+}
+
+void PlayerStickmanArmy::NotifyUI(float p) { EventManager::NotifyUIEvent(p); }
+
+void PlayerStickmanArmy::OnTriggerEnter(engine::Collider& /*other*/) {
+  // Recruits and enemy armies join and fight here once the contacts are in.
+}
+
+void PlayerStickmanArmy::OnWin() {
+  // The army stops at once; the crown's flight off the tower before the win event is still to come.
+  bCanMove = false;
+  StickmanArmy::OnWin();
+}
+
+void PlayerStickmanArmy::OnLose() {
+  StickmanArmy::OnLose();
+  EventManager::OnLoseEvent();
+}
+
+}  // namespace game
