@@ -303,6 +303,17 @@ TEST(ArmyFormation, WithAnEmptyTowerTheCrownHolderStaysOnTheArmy) {
   EXPECT_EQ(army->crownParent->ChildCount(), 1);
 }
 
+TEST(ArmyFormation, ACrownHeadingForAGapInTheTowerStaysWhereItIs) {
+  ArmyScene s;
+  s.Load({ArmyObject({{"startTowerAmount", 3}})});
+  StickmanArmy* army = s.First<StickmanArmy>();
+  engine::SceneObject* wearer = StickmanOn(army->stickmanOnTower, 2)->HeadSocket();
+  army->RemoveFromTowerList(1);  // two counted, and entry 1, the counted top, is a gap
+  army->RelocateCrown();
+  EXPECT_EQ(army->crownParent->Parent(), wearer);
+  EXPECT_FALSE(StickmanOn(army->stickmanOnTower, 0)->bIsWearingCrown);
+}
+
 TEST(ArmyFormation, TheTowerBoxSpansTheTowerSlotsAndAQuarterStickmanMore) {
   ArmyScene s;
   s.Load({ArmyObject({{"startTowerAmount", 0}})});  // five slots: the top at 4
