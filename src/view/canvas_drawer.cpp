@@ -1,0 +1,9 @@
+#include "view/canvas_drawer.h"
+
+#include <imgui.h>
+
+namespace view {
+
+void CanvasDrawer::Draw(const engine::Scene&, ImDrawList&, float, float, ImFont*) {}
+
+}  // namespace view

@@ -1,0 +1,70 @@
+#pragma once
+// What one frame draws, gathered on the CPU before any GL call: instances per procedural shape,
+// limb capsules, 3D text quads and the camera. The lists keep their capacity from frame to
+// frame, so that filling them allocates nothing once the game has warmed up.
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/math.h"
+#include "view/meshes.h"
+
+namespace view {
+
+struct MeshInstance {
+  engine::Mat4 model;
+  engine::Vec4 colour;
+  float blend = 0;  // blend-shape weight, 0..1
+  float pad[3] = {0, 0, 0};
+};
+
+// A capsule from `a` to `b` (the same point makes a ball).
+struct LimbInstance {
+  engine::Vec4 a;  // xyz, radius in w
+  engine::Vec4 b;  // xyz, w unused
+  engine::Vec4 colour;
+};
+
+struct TextVertex {
+  engine::Vec3 position;
+  engine::Vec2 uv;
+  uint32_t colour;  // RGBA8 as ImGui packs it
+};
+
+struct CameraView {
+  engine::Mat4 view{1.0f};
+  engine::Mat4 projection{1.0f};
+  engine::Vec3 position{0, 0, 0};
+};
+
+class DrawList {
+ public:
+  void Clear();
+
+  void AddMesh(Shape shape, const engine::Mat4& model, const engine::Vec4& colour, float blend = 0) {
+    meshes_[static_cast<size_t>(shape)].push_back({model, colour, blend, {0, 0, 0}});
+  }
+  void AddLimb(const engine::Vec3& a, const engine::Vec3& b, float radius, const engine::Vec4& colour) {
+    limbs_.push_back({engine::Vec4(a, radius), engine::Vec4(b, 0), colour});
+  }
+  // Two triangles per glyph quad, in the order given.
+  void AddTextQuad(const TextVertex& a, const TextVertex& b, const TextVertex& c, const TextVertex& d) {
+    text_.insert(text_.end(), {a, b, c, a, c, d});
+  }
+
+  const std::vector<MeshInstance>& Meshes(Shape s) const { return meshes_[static_cast<size_t>(s)]; }
+  const std::vector<LimbInstance>& Limbs() const { return limbs_; }
+  const std::vector<TextVertex>& Text() const { return text_; }
+  size_t InstanceCount() const;
+
+  CameraView camera;
+  engine::Vec4 clearColour{0.55f, 0.78f, 0.95f, 1};
+  int stickmen = 0;  // skeletons drawn this frame (the overlay shows it)
+
+ private:
+  std::array<std::vector<MeshInstance>, kShapeCount> meshes_;
+  std::vector<LimbInstance> limbs_;
+  std::vector<TextVertex> text_;
+};
+
+}  // namespace view

@@ -1,0 +1,88 @@
+#include "view/presenter.h"
+
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_opengl3.h>
+#include <imgui_impl_sdl.h>
+
+#include <chrono>
+
+#include "view/gl_context.h"
+
+namespace view {
+
+namespace {
+double MsSince(std::chrono::steady_clock::time_point t) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+}  // namespace
+
+Presenter::~Presenter() {
+  if (!imgui_) return;
+  ImGui_ImplOpenGL3_Shutdown();
+  ImGui_ImplSDL2_Shutdown();
+  ImGui::DestroyContext();
+}
+
+bool Presenter::Init(GlContext& context, std::string& error) {
+  context_ = &context;
+  if (!renderer_.Init(error)) return false;
+
+  IMGUI_CHECKVERSION();
+  ImGui::CreateContext();
+  ImGuiIO& io = ImGui::GetIO();
+  io.IniFilename = nullptr;  // the overlay's place is not worth a file in the player's folder
+  io.Fonts->AddFontDefault();
+  // The built-in font drawn large for the canvases' labels and the 3D text.
+  ImFontConfig big;
+  big.SizePixels = 40;
+  big.OversampleH = big.OversampleV = 1;
+  uiFont_ = io.Fonts->AddFontDefault(&big);
+  ImGui::StyleColorsDark();
+  if (!ImGui_ImplSDL2_InitForOpenGL(context.Window(), context.NativeContext()) ||
+      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+    error = "Dear ImGui could not start on the OpenGL context";
+    return false;
+  }
+  imgui_ = true;
+  unsigned char* pixels = nullptr;
+  int w = 0, h = 0;
+  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
+  renderer_.SetFontAtlas(pixels, w, h);
+  return true;
+}
+
+void Presenter::Draw(engine::Engine& engine, int width, int height, const std::function<void()>& extraUi) {
+  const auto start = std::chrono::steady_clock::now();
+  const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  engine::Scene* scene = engine.ActiveScene();
+  if (scene)
+    sceneDrawer_.Gather(*scene, aspect, list_);
+  else
+    list_.Clear();
+  stats_.prepareMs = MsSince(start);
+
+  const auto submit = std::chrono::steady_clock::now();
+  renderer_.Render(list_, width, height);
+
+  ImGui_ImplOpenGL3_NewFrame();
+  ImGui_ImplSDL2_NewFrame();
+  ImGuiIO& io = ImGui::GetIO();
+  // The target may be an offscreen buffer of another size than the window.
+  io.DisplaySize = ImVec2(static_cast<float>(width) / io.DisplayFramebufferScale.x,
+                          static_cast<float>(height) / io.DisplayFramebufferScale.y);
+  ImGui::NewFrame();
+  if (scene) canvasDrawer_.Draw(*scene, *ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, uiFont_);
+  if (extraUi) extraUi();
+  ImGui::Render();
+  ImDrawData* data = ImGui::GetDrawData();
+  ImGui_ImplOpenGL3_RenderDrawData(data);
+  int uiDraws = 0;
+  for (int i = 0; i < data->CmdListsCount; ++i) uiDraws += data->CmdLists[i]->CmdBuffer.Size;
+  stats_.submitMs = MsSince(submit);
+  stats_.drawCalls = renderer_.Stats().drawCalls + uiDraws;
+  stats_.instances = renderer_.Stats().instances;
+  stats_.stickmen = list_.stickmen;
+}
+
+}  // namespace view

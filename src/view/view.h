@@ -1,0 +1,37 @@
+#pragma once
+// The window front end's one public header: open a window and play, or render one frame of the
+// game to a PNG. Everything with SDL or OpenGL in it stays behind this header, in src/view/.
+#include <functional>
+#include <string>
+
+#include "engine/engine.h"
+
+namespace view {
+
+struct WindowOptions {
+  // Portrait and phone-shaped by default; the window is resizable and the screens scale with it.
+  int width = 540;
+  int height = 960;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool overlay = false;  // the F1 overlay, shown from the start
+  // Non-empty: render the frame at `screenshotAt` simulated seconds to this PNG and exit.
+  std::string screenshotPath;
+  double screenshotAt = 0;
+};
+
+// What the window drives: one fixed game frame at a time, and the pointer.
+struct Host {
+  engine::Engine* engine = nullptr;
+  double frameSeconds = 1.0 / 60;
+  // Advances exactly one fixed frame; `draw` runs at the frame's drawing step (may be empty).
+  std::function<void(const std::function<void()>& draw)> step;
+  // Live input, applied at the next frame boundary (the runner records it for `--record`).
+  std::function<void(const engine::PointerEvent&)> queuePointer;
+};
+
+// Runs until the player quits (or, in screenshot mode, until the PNG is written). Returns the
+// process exit code: 0, or 1 with a message on standard error when no window can be opened.
+int RunWindow(const WindowOptions& options, const Host& host);
+
+}  // namespace view

@@ -1,0 +1,136 @@
+// The game window's loop: events in, fixed frames of the game, one drawing per displayed frame.
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <imgui.h>
+#include <imgui_impl_sdl.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "view/frame_clock.h"
+#include "view/gl_context.h"
+#include "view/offscreen.h"
+#include "view/overlay.h"
+#include "view/pointer_input.h"
+#include "view/presenter.h"
+#include "view/view.h"
+
+namespace view {
+
+namespace {
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "stickstack: %s\n", message.c_str());
+  return 1;
+}
+
+// Plays frames without drawing up to the frame that reaches `at` seconds, draws that one into an
+// offscreen buffer of the window's size and writes it out.
+int RunScreenshot(const WindowOptions& options, const Host& host, GlContext& context, Presenter& presenter) {
+  int width = 0, height = 0;
+  context.DrawableSize(width, height);
+  std::string error;
+  Offscreen target;
+  if (!target.Resize(width, height, error)) return Fail(error);
+  const long frames = std::max(1L, static_cast<long>(std::ceil(options.screenshotAt / host.frameSeconds - 1e-6)));
+  bool drawn = false;
+  for (long f = 1; f <= frames; ++f) {
+    if (f < frames) {
+      host.step({});
+      continue;
+    }
+    host.step([&] {
+      target.Bind();
+      presenter.Draw(*host.engine, width, height);
+      Offscreen::Unbind();
+      drawn = true;
+    });
+  }
+  if (!drawn) return Fail("the frame at " + std::to_string(options.screenshotAt) + " s was never drawn");
+  if (!WritePng(options.screenshotPath, target.ReadPixels(), width, height, error)) return Fail(error);
+  return 0;
+}
+
+}  // namespace
+
+int RunWindow(const WindowOptions& options, const Host& host) {
+  if (!host.engine || !host.step) return Fail("the window was started without a game to run");
+  const bool screenshot = !options.screenshotPath.empty();
+  WindowSpec spec;
+  spec.width = options.width;
+  spec.height = options.height;
+  spec.fullscreen = options.fullscreen && !screenshot;
+  spec.vsync = options.vsync;
+  spec.hidden = screenshot;
+  spec.msaaSamples = screenshot ? 0 : 4;
+  std::string error;
+  auto context = GlContext::Create(spec, error);
+  if (!context) return Fail(error);
+  Presenter presenter;
+  if (!presenter.Init(*context, error)) return Fail(error);
+  if (screenshot) return RunScreenshot(options, host, *context, presenter);
+
+  FrameClock clock(host.frameSeconds);
+  PointerInput pointer([&](const engine::PointerEvent& e) {
+    if (host.queuePointer) host.queuePointer(e);
+  });
+  Overlay overlay;
+  overlay.visible = options.overlay;
+  bool paused = false, quit = false;
+  Uint64 last = SDL_GetPerformanceCounter();
+  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+
+  while (!quit) {
+    int windowW = 0, windowH = 0;
+    context->WindowSize(windowW, windowH);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      if (e.type == SDL_QUIT) quit = true;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_ESCAPE) {
+          // First press pauses, a second one quits.
+          if (paused) quit = true;
+          paused = true;
+          pointer.Release();
+        } else if (e.key.keysym.sym == SDLK_F1) {
+          overlay.visible = !overlay.visible;
+        }
+      }
+      if (!paused) pointer.Handle(e, windowW, windowH);
+    }
+
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last) / ticks;
+    last = now;
+    overlay.AddFrameTime(real);
+
+    int width = 0, height = 0;
+    context->DrawableSize(width, height);
+    auto ui = [&] {
+      overlay.Draw(presenter.Stats());
+      if (paused && DrawPausePanel(paused)) quit = true;
+    };
+    auto draw = [&] { presenter.Draw(*host.engine, width, height, ui); };
+
+    if (paused) {
+      clock.Reset();
+      draw();
+      context->Swap();
+      continue;
+    }
+    const int due = clock.Advance(real);
+    if (due == 0) {
+      SDL_Delay(static_cast<Uint32>(std::max(0.0, clock.UntilNext() * 1000.0 - 1.0)));
+      continue;
+    }
+    for (int i = 0; i < due; ++i) {
+      pointer.Flush();
+      host.step(i == due - 1 ? std::function<void()>(draw) : std::function<void()>());
+    }
+    context->Swap();
+  }
+  return 0;
+}
+
+}  // namespace view
