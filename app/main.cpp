@@ -3,6 +3,9 @@
 
 #include "runner/options.h"
 #include "runner/session.h"
+#ifdef STICKSTACK_HAS_VIEW
+#include "view/run_session.h"
+#endif
 
 #ifndef STICKSTACK_DEFAULT_CONTENT
 #define STICKSTACK_DEFAULT_CONTENT "content"
@@ -21,8 +24,26 @@ int main(int argc, char** argv) {
   }
   if (options.check) return runner::RunCheck(options);
   if (!options.headless) {
-    // The window comes with its own front end; until then the game plays headless.
+#ifdef STICKSTACK_HAS_VIEW
+    std::string error;
+    auto session = runner::Session::Open(options, error);
+    if (!session) {
+      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
+      return 2;
+    }
+    if (!session->Start(error)) {
+      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
+      return 1;
+    }
+    const int code = view::RunWindow(options, *session);
+    if (!session->Finish(error)) {
+      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
+      return 1;
+    }
+    return code;
+#else
     std::printf("stickstack: no window in this build; running headless\n");
+#endif
   }
   return runner::RunHeadless(options);
 }

@@ -10,7 +10,9 @@ namespace {
 // SDL is initialised once per process and shut down when the last context goes.
 int g_liveContexts = 0;
 
-bool InitSdl(std::string& error) {
+}  // namespace
+
+bool InitVideo(std::string& error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // Mouse events that SDL makes up from touches would reach the pointer twice.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
@@ -22,10 +24,8 @@ bool InitSdl(std::string& error) {
   return true;
 }
 
-}  // namespace
-
 std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string& error) {
-  if (!InitSdl(error)) return nullptr;
+  if (!InitVideo(error)) return nullptr;
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);

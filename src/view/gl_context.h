@@ -19,6 +19,9 @@ struct WindowSpec {
   int msaaSamples = 4;  // 0: no multisampling (software renderers, offscreen work)
 };
 
+// Starts SDL's video once per process (GlContext::Create does it too); display queries need it.
+bool InitVideo(std::string& error);
+
 class GlContext {
  public:
   // Returns nullptr and fills `error` when no window or no 3.3 core context can be made (no

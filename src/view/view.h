@@ -9,9 +9,10 @@
 namespace view {
 
 struct WindowOptions {
-  // Portrait and phone-shaped by default; the window is resizable and the screens scale with it.
-  int width = 540;
-  int height = 960;
+  // 0: portrait and phone-shaped (9:16), as tall as fits the display (540 × 960 for a
+  // screenshot). The window is resizable and the screens scale with it.
+  int width = 0;
+  int height = 0;
   bool fullscreen = false;
   bool vsync = true;
   bool overlay = false;  // the F1 overlay, shown from the start

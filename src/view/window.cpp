@@ -51,19 +51,37 @@ int RunScreenshot(const WindowOptions& options, const Host& host, GlContext& con
   return 0;
 }
 
+// The size asked for, or a 9:16 portrait window filling most of the display's height.
+void ChooseSize(const WindowOptions& options, bool screenshot, int& width, int& height) {
+  width = options.width;
+  height = options.height;
+  if (width > 0 && height > 0) return;
+  int tall = 960;
+  SDL_Rect usable;
+  if (!screenshot && SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.h > 200) tall = usable.h * 9 / 10;
+  if (width > 0) {
+    height = width * 16 / 9;
+  } else if (height > 0) {
+    width = height * 9 / 16;
+  } else {
+    height = tall;
+    width = tall * 9 / 16;
+  }
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options, const Host& host) {
   if (!host.engine || !host.step) return Fail("the window was started without a game to run");
   const bool screenshot = !options.screenshotPath.empty();
   WindowSpec spec;
-  spec.width = options.width;
-  spec.height = options.height;
+  std::string error;
+  if (!InitVideo(error)) return Fail(error);
+  ChooseSize(options, screenshot, spec.width, spec.height);
   spec.fullscreen = options.fullscreen && !screenshot;
   spec.vsync = options.vsync;
   spec.hidden = screenshot;
   spec.msaaSamples = screenshot ? 0 : 4;
-  std::string error;
   auto context = GlContext::Create(spec, error);
   if (!context) return Fail(error);
   Presenter presenter;
