@@ -21,7 +21,6 @@ using engine::Vec3;
 // A stickman's bone hierarchy by hand, shaped like the game's: Body/Rig/Hips/...
 engine::SceneObject* AddStickman(engine::Scene& scene, const Vec3& at) {
   auto* root = scene.CreateObject("Stickman");
-  root->SetPosition(at);
   auto* body = scene.CreateObject("Body", root);
   auto* rig = scene.CreateObject("Rig", body);
   auto bone = [&](const char* name, engine::SceneObject* parent, Vec3 local) {
@@ -40,6 +39,8 @@ engine::SceneObject* AddStickman(engine::Scene& scene, const Vec3& at) {
   bone("LowerLeg.L", ull, {0, -0.45f, 0});
   auto* ulr = bone("UpperLeg.R", hips, {0.1f, 0, 0});
   bone("LowerLeg.R", ulr, {0, -0.45f, 0});
+  // Children are made at the world origin; the stickman moves once it is whole.
+  root->SetPosition(at);
   return rig;
 }
 

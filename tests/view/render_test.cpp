@@ -1,0 +1,122 @@
+// The renderer under a real (software) GL context: skipped without a display.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include <epoxy/gl.h>
+
+#include "engine/engine.h"
+#include "view/camera_math.h"
+#include "view/offscreen.h"
+#include "view/presenter.h"
+#include "view_test_support.h"
+
+namespace {
+
+using engine::Vec3;
+
+struct Rgb {
+  int r, g, b;
+};
+
+Rgb PixelAt(const std::vector<uint8_t>& rgba, int width, int height, engine::Vec3 viewport) {
+  const int x = std::clamp(static_cast<int>(viewport.x * static_cast<float>(width)), 0, width - 1);
+  const int y = std::clamp(static_cast<int>((1 - viewport.y) * static_cast<float>(height)), 0, height - 1);
+  const uint8_t* p = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)) * 4];
+  return {p[0], p[1], p[2]};
+}
+
+// The angle between two colours as directions in RGB: shading scales a colour, it does not turn it.
+float HueAngle(Rgb c, engine::Vec4 albedo) {
+  Vec3 a(static_cast<float>(c.r), static_cast<float>(c.g), static_cast<float>(c.b));
+  Vec3 b(albedo);
+  if (glm::length(a) < 1e-3f) return 180;
+  return std::acos(std::clamp(glm::dot(glm::normalize(a), glm::normalize(b)), -1.0f, 1.0f)) * engine::kRadToDeg;
+}
+
+class RenderTest : public ::testing::Test {
+ protected:
+  RenderTest() : engine_(Options()), scene_(engine_.NewEmptyScene()) {}
+  static engine::EngineOptions Options() {
+    engine::EngineOptions o;
+    o.contentDir = "";
+    o.echoLog = false;
+    return o;
+  }
+  engine::Engine engine_;
+  engine::Scene& scene_;
+};
+
+TEST_F(RenderTest, StickmenShowInTheirColourWhereTheyProject) {
+  VIEWTEST_NEED_GL(context);
+  view::Presenter presenter;
+  view::Offscreen target;
+  std::string error;
+  ASSERT_TRUE(presenter.Init(*context, error)) << error;
+  ASSERT_TRUE(target.Resize(270, 480, error)) << error;
+  viewtest::AddRig(scene_, {0, 0, 4});
+  viewtest::AddRig(scene_, {-1.5f, 0, 8});
+  target.Bind();
+  presenter.Draw(engine_, 270, 480);
+  view::Offscreen::Unbind();
+  const auto pixels = target.ReadPixels();
+  const view::DrawList& list = presenter.LastDrawList();
+  ASSERT_EQ(list.stickmen, 2);
+  const engine::Vec4 colour = list.Limbs()[0].colour;
+  for (Vec3 torso : {Vec3(0, 1.1f, 4), Vec3(-1.5f, 1.1f, 8)}) {
+    Vec3 v = view::WorldToViewport(list.camera, torso);
+    ASSERT_GT(v.z, 0);
+    ASSERT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << "the fixture's stickmen are in view";
+    Rgb c = PixelAt(pixels, 270, 480, v);
+    EXPECT_LT(HueAngle(c, colour), 10) << "pixel " << c.r << "," << c.g << "," << c.b;
+  }
+  // Beside the stickmen: sky, not stickman.
+  Rgb sky = PixelAt(pixels, 270, 480, {0.95f, 0.95f, 1});
+  EXPECT_GT(HueAngle(sky, colour), 10);
+}
+
+TEST_F(RenderTest, DrawCallsDoNotGrowWithTheCrowd) {
+  VIEWTEST_NEED_GL(context);
+  view::Presenter presenter;
+  view::Offscreen target;
+  std::string error;
+  ASSERT_TRUE(presenter.Init(*context, error)) << error;
+  ASSERT_TRUE(target.Resize(270, 480, error)) << error;
+  target.Bind();
+  viewtest::AddRig(scene_, {0, 0, 4});
+  presenter.Draw(engine_, 270, 480);
+  const int one = presenter.Stats().drawCalls;
+  for (int i = 0; i < 99; ++i) viewtest::AddRig(scene_, {static_cast<float>(i % 10) - 5, 0, 6 + static_cast<float>(i / 10)});
+  presenter.Draw(engine_, 270, 480);
+  view::Offscreen::Unbind();
+  EXPECT_EQ(presenter.Stats().stickmen, 100);
+  EXPECT_GE(one, 1);
+  EXPECT_EQ(presenter.Stats().drawCalls, one);
+  EXPECT_EQ(presenter.Stats().instances, 100u * 13u);
+}
+
+TEST_F(RenderTest, PngRoundTripKeepsTopRowFirst) {
+  VIEWTEST_NEED_GL(context);
+  view::Offscreen target;
+  std::string error;
+  ASSERT_TRUE(target.Resize(4, 2, error)) << error;
+  target.Bind();
+  glClearColor(0, 0, 0, 1);  // via epoxy, included by the GL context's users
+  glClear(GL_COLOR_BUFFER_BIT);
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(0, 1, 4, 1);  // the top row, in GL's bottom-up rows
+  glClearColor(1, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT);
+  glDisable(GL_SCISSOR_TEST);
+  view::Offscreen::Unbind();
+  auto pixels = target.ReadPixels();
+  ASSERT_EQ(pixels.size(), 4u * 2u * 4u);
+  EXPECT_EQ(pixels[0], 255) << "row 0 of the image is the top";
+  EXPECT_EQ(pixels[4 * 4], 0);
+  const std::string path = ::testing::TempDir() + "/stickstack_png_test.png";
+  EXPECT_TRUE(view::WritePng(path, pixels, 4, 2, error)) << error;
+  EXPECT_FALSE(view::WritePng("/nonexistent-dir/x.png", pixels, 4, 2, error));
+  EXPECT_NE(error.find("/nonexistent-dir/x.png"), std::string::npos) << error;
+}
+
+}  // namespace
