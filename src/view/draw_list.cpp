@@ -5,7 +5,6 @@ namespace view {
 void DrawList::Clear() {
   for (auto& m : meshes_) m.clear();
   limbs_.clear();
-  text_.clear();
   stickmen = 0;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // What one frame draws, gathered on the CPU before any GL call: instances per procedural shape,
-// limb capsules, 3D text quads and the camera. The lists keep their capacity from frame to
+// limb capsules and the camera. The lists keep their capacity from frame to
 // frame, so that filling them allocates nothing once the game has warmed up.
 #include <array>
 #include <cstdint>
@@ -25,12 +25,6 @@ struct LimbInstance {
   engine::Vec4 colour;
 };
 
-struct TextVertex {
-  engine::Vec3 position;
-  engine::Vec2 uv;
-  uint32_t colour;  // RGBA8 as ImGui packs it
-};
-
 struct CameraView {
   engine::Mat4 view{1.0f};
   engine::Mat4 projection{1.0f};
@@ -47,14 +41,8 @@ class DrawList {
   void AddLimb(const engine::Vec3& a, const engine::Vec3& b, float radius, const engine::Vec4& colour) {
     limbs_.push_back({engine::Vec4(a, radius), engine::Vec4(b, 0), colour});
   }
-  // Two triangles per glyph quad, in the order given.
-  void AddTextQuad(const TextVertex& a, const TextVertex& b, const TextVertex& c, const TextVertex& d) {
-    text_.insert(text_.end(), {a, b, c, a, c, d});
-  }
-
   const std::vector<MeshInstance>& Meshes(Shape s) const { return meshes_[static_cast<size_t>(s)]; }
   const std::vector<LimbInstance>& Limbs() const { return limbs_; }
-  const std::vector<TextVertex>& Text() const { return text_; }
   size_t InstanceCount() const;
 
   CameraView camera;
@@ -64,7 +52,6 @@ class DrawList {
  private:
   std::array<std::vector<MeshInstance>, kShapeCount> meshes_;
   std::vector<LimbInstance> limbs_;
-  std::vector<TextVertex> text_;
 };
 
 }  // namespace view

@@ -45,10 +45,6 @@ bool Presenter::Init(GlContext& context, std::string& error) {
     return false;
   }
   imgui_ = true;
-  unsigned char* pixels = nullptr;
-  int w = 0, h = 0;
-  io.Fonts->GetTexDataAsRGBA32(&pixels, &w, &h);
-  renderer_.SetFontAtlas(pixels, w, h);
   return true;
 }
 

@@ -93,31 +93,6 @@ void main() {
 }
 )";
 
-const char* kTextVertex = R"(#version 330 core
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec2 aUv;
-layout(location = 2) in vec4 aColour;
-uniform mat4 uViewProjection;
-out vec2 vUv;
-out vec4 vColour;
-void main() {
-  vUv = aUv;
-  vColour = aColour;
-  gl_Position = uViewProjection * vec4(aPosition, 1.0);
-}
-)";
-const char* kTextFragment = R"(#version 330 core
-in vec2 vUv;
-in vec4 vColour;
-uniform sampler2D uFont;
-out vec4 oColour;
-void main() {
-  vec4 c = vColour * texture(uFont, vUv);
-  if (c.a < 0.02) discard;
-  oColour = c;
-}
-)";
-
 void InstanceAttribute(GLuint location, GLint size, GLsizei stride, size_t offset) {
   glEnableVertexAttribArray(location);
   glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(offset));
@@ -136,16 +111,12 @@ Renderer::~Renderer() {
   };
   for (auto& b : shapes_) drop(b);
   drop(limbs_);
-  glDeleteBuffers(1, &textBuffer_);
-  glDeleteVertexArrays(1, &textVao_);
-  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
 }
 
 bool Renderer::Init(std::string& error) {
   const std::string litFragment = std::string(kLitFragmentHead) + kLighting + kLitFragmentMain;
   if (!meshShader_.Build("mesh", kMeshVertex, litFragment.c_str(), error)) return false;
   if (!limbShader_.Build("limb", kLimbVertex, litFragment.c_str(), error)) return false;
-  if (!textShader_.Build("text", kTextVertex, kTextFragment, error)) return false;
 
   for (int s = 0; s < kShapeCount; ++s) {
     Batch& b = shapes_[static_cast<size_t>(s)];
@@ -200,28 +171,9 @@ bool Renderer::Init(std::string& error) {
     InstanceAttribute(4, 4, is, offsetof(LimbInstance, colour));
   }
 
-  glGenVertexArrays(1, &textVao_);
-  glBindVertexArray(textVao_);
-  glGenBuffers(1, &textBuffer_);
-  glBindBuffer(GL_ARRAY_BUFFER, textBuffer_);
-  glEnableVertexAttribArray(0);
-  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<const void*>(offsetof(TextVertex, position)));
-  glEnableVertexAttribArray(1);
-  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(TextVertex), reinterpret_cast<const void*>(offsetof(TextVertex, uv)));
-  glEnableVertexAttribArray(2);
-  glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(TextVertex), reinterpret_cast<const void*>(offsetof(TextVertex, colour)));
   glBindVertexArray(0);
   ready_ = true;
   return true;
-}
-
-void Renderer::SetFontAtlas(const unsigned char* rgba, int width, int height) {
-  if (!fontTexture_) glGenTextures(1, &fontTexture_);
-  glBindTexture(GL_TEXTURE_2D, fontTexture_);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
 }
 
 void Renderer::Upload(unsigned& buffer, size_t& capacity, const void* data, size_t bytes) {
@@ -284,24 +236,6 @@ void Renderer::Render(const DrawList& list, int width, int height) {
     stats_.instances += list.Limbs().size();
   }
 
-  if (!list.Text().empty() && fontTexture_) {
-    textShader_.Use();
-    const engine::Mat4 vp = list.camera.projection * list.camera.view;
-    glUniformMatrix4fv(textShader_.Uniform("uViewProjection"), 1, GL_FALSE, glm::value_ptr(vp));
-    glUniform1i(textShader_.Uniform("uFont"), 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindTexture(GL_TEXTURE_2D, fontTexture_);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
-    glBindVertexArray(textVao_);
-    Upload(textBuffer_, textCapacity_, list.Text().data(), list.Text().size() * sizeof(TextVertex));
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(list.Text().size()));
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    ++stats_.drawCalls;
-  }
   glBindVertexArray(0);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The 3D renderer: one instanced draw per procedural shape in use, one for all limbs of all
-// stickmen, one for the 3D text. The number of draw calls depends on what kinds of thing are on
+// The 3D renderer: one instanced draw per procedural shape in use and one for all limbs of all
+// stickmen. The number of draw calls depends on what kinds of thing are on
 // screen, never on how many.
 #include <array>
 #include <string>
@@ -24,8 +24,6 @@ class Renderer {
 
   // Needs a current GL 3.3 context.
   bool Init(std::string& error);
-  // The RGBA8 font atlas for the 3D text; without one no 3D text is drawn.
-  void SetFontAtlas(const unsigned char* rgba, int width, int height);
 
   // Draws into the bound framebuffer, `width` × `height` pixels.
   void Render(const DrawList& list, int width, int height);
@@ -40,11 +38,9 @@ class Renderer {
   void Upload(unsigned& buffer, size_t& capacity, const void* data, size_t bytes);
   void SetFrameUniforms(const Shader& s, const DrawList& list);
 
-  Shader meshShader_, limbShader_, textShader_;
+  Shader meshShader_, limbShader_;
   std::array<Batch, kShapeCount> shapes_{};
   Batch limbs_{};
-  unsigned textVao_ = 0, textBuffer_ = 0, fontTexture_ = 0;
-  size_t textCapacity_ = 0;
   RenderStats stats_;
   bool ready_ = false;
 };
