@@ -1,15 +1,24 @@
 #pragma once
-// Reads a scene into a draw list: the camera, the renderers' meshes, the stickmen's skeletons as
-// limbs, level geometry that has colliders but no renderer, and the 3D text labels. It only
-// reads the scene; nothing here touches GL.
+// Reads a scene into a draw list: the camera, the mesh renderers' primitives, the stickmen's
+// bodies (capsules on their skeletons, ragdolls included, since those move the same bones), blend
+// shapes, and level geometry that has colliders but no renderer. It only reads the scene; nothing
+// here touches GL, and once warm it allocates nothing.
+#include <vector>
+
 #include "engine/scene/scene.h"
 #include "view/draw_list.h"
-#include "view/skeleton_drawer.h"
+
+namespace engine {
+struct WorldCapsule;
+struct ComponentType;
+}  // namespace engine
 
 namespace view {
 
 class SceneDrawer {
  public:
+  SceneDrawer();
+  ~SceneDrawer();
   // `aspect` is the target's width over height.
   void Gather(const engine::Scene& scene, float aspect, DrawList& out);
 
@@ -17,8 +26,7 @@ class SceneDrawer {
   void GatherCamera(const engine::Scene& scene, float aspect, DrawList& out);
   void GatherObject(const engine::SceneObject& o, DrawList& out);
 
-  const engine::Scene* scene_ = nullptr;
-  SkeletonDrawer skeletons_;
+  std::vector<engine::WorldCapsule>* capsules_;  // scratch, kept between frames
 };
 
 }  // namespace view

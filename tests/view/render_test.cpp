@@ -36,67 +36,70 @@ float HueAngle(Rgb c, engine::Vec4 albedo) {
 
 class RenderTest : public ::testing::Test {
  protected:
-  RenderTest() : engine_(Options()), scene_(engine_.NewEmptyScene()) {}
-  static engine::EngineOptions Options() {
-    engine::EngineOptions o;
-    o.contentDir = "";
-    o.echoLog = false;
-    return o;
-  }
+  RenderTest() : engine_(viewtest::ContentOptions()), scene_(engine_.NewEmptyScene()) {}
   engine::Engine engine_;
   engine::Scene& scene_;
 };
 
 TEST_F(RenderTest, StickmenShowInTheirColourWhereTheyProject) {
-  VIEWTEST_NEED_GL(context);
+  VIEWTEST_NEED_GL(context, 270, 480);
   view::Presenter presenter;
   view::Offscreen target;
   std::string error;
   ASSERT_TRUE(presenter.Init(*context, error)) << error;
   ASSERT_TRUE(target.Resize(270, 480, error)) << error;
-  viewtest::AddRig(scene_, {0, 0, 4});
-  viewtest::AddRig(scene_, {-1.5f, 0, 8});
+  engine::SceneObject* near = viewtest::AddBody(engine_, scene_, {0, 0, 2});
+  engine::SceneObject* far = viewtest::AddBody(engine_, scene_, {-1, 0, 5});
+  ASSERT_TRUE(near && far);
+  // The far one is dead: its own material turns dark grey.
+  far->GetComponentInChildren<engine::SkinnedMeshRenderer>()->Material().colour = {0.1f, 0.1f, 0.1f, 1};
+  engine_.Frame(1.0f / 60);
   target.Bind();
   presenter.Draw(engine_, 270, 480);
   view::Offscreen::Unbind();
   const auto pixels = target.ReadPixels();
   const view::DrawList& list = presenter.LastDrawList();
   ASSERT_EQ(list.stickmen, 2);
-  const engine::Vec4 colour = list.Limbs()[0].colour;
-  for (Vec3 torso : {Vec3(0, 1.1f, 4), Vec3(-1.5f, 1.1f, 8)}) {
-    Vec3 v = view::WorldToViewport(list.camera, torso);
-    ASSERT_GT(v.z, 0);
-    ASSERT_TRUE(v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << "the fixture's stickmen are in view";
-    Rgb c = PixelAt(pixels, 270, 480, v);
-    EXPECT_LT(HueAngle(c, colour), 10) << "pixel " << c.r << "," << c.g << "," << c.b;
-  }
-  // Beside the stickmen: sky, not stickman.
+  const engine::Vec4 white = near->GetComponentInChildren<engine::SkinnedMeshRenderer>()->Colour();
+  auto headOf = [](engine::SceneObject* body) { return body->FindChild("Rig/Hips/Spine/Head")->TransformPoint({0, 0.1f, 0}); };
+  Vec3 v = view::WorldToViewport(list.camera, headOf(near));
+  ASSERT_TRUE(v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << "the fixture's stickmen are in view";
+  Rgb c = PixelAt(pixels, 270, 480, v);
+  EXPECT_LT(HueAngle(c, white), 6) << "pixel " << c.r << "," << c.g << "," << c.b;
+  EXPECT_GT(c.r + c.g + c.b, 3 * 120) << "a light stickman is light";
+  Rgb dead = PixelAt(pixels, 270, 480, view::WorldToViewport(list.camera, headOf(far)));
+  EXPECT_LT(dead.r + dead.g + dead.b, 3 * 60) << "pixel " << dead.r << "," << dead.g << "," << dead.b;
+  // Above them: sky, which is neither.
   Rgb sky = PixelAt(pixels, 270, 480, {0.95f, 0.95f, 1});
-  EXPECT_GT(HueAngle(sky, colour), 10);
+  EXPECT_GT(HueAngle(sky, white), 6);
 }
 
 TEST_F(RenderTest, DrawCallsDoNotGrowWithTheCrowd) {
-  VIEWTEST_NEED_GL(context);
+  VIEWTEST_NEED_GL(context, 270, 480);
   view::Presenter presenter;
   view::Offscreen target;
   std::string error;
   ASSERT_TRUE(presenter.Init(*context, error)) << error;
   ASSERT_TRUE(target.Resize(270, 480, error)) << error;
   target.Bind();
-  viewtest::AddRig(scene_, {0, 0, 4});
+  viewtest::AddBody(engine_, scene_, {0, 0, 4}, "Run");
+  engine_.Frame(1.0f / 60);
   presenter.Draw(engine_, 270, 480);
   const int one = presenter.Stats().drawCalls;
-  for (int i = 0; i < 99; ++i) viewtest::AddRig(scene_, {static_cast<float>(i % 10) - 5, 0, 6 + static_cast<float>(i / 10)});
+  const size_t perStickman = presenter.Stats().instances;
+  for (int i = 0; i < 99; ++i)
+    viewtest::AddBody(engine_, scene_, {static_cast<float>(i % 10) - 5, 0, 6 + static_cast<float>(i / 10)}, "Run");
+  engine_.Frame(1.0f / 60);
   presenter.Draw(engine_, 270, 480);
   view::Offscreen::Unbind();
   EXPECT_EQ(presenter.Stats().stickmen, 100);
-  EXPECT_GE(one, 1);
+  EXPECT_GE(one, 2) << "the limbs and the weapons' boxes";
   EXPECT_EQ(presenter.Stats().drawCalls, one);
-  EXPECT_EQ(presenter.Stats().instances, 100u * 13u);
+  EXPECT_EQ(presenter.Stats().instances, 100u * perStickman);
 }
 
 TEST_F(RenderTest, PngRoundTripKeepsTopRowFirst) {
-  VIEWTEST_NEED_GL(context);
+  VIEWTEST_NEED_GL(context, 64, 64);
   view::Offscreen target;
   std::string error;
   ASSERT_TRUE(target.Resize(4, 2, error)) << error;
