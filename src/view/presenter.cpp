@@ -5,6 +5,7 @@
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include "view/gl_context.h"
@@ -51,6 +52,8 @@ bool Presenter::Init(GlContext& context, std::string& error) {
 void Presenter::Draw(engine::Engine& engine, int width, int height, const std::function<void()>& extraUi) {
   const auto start = std::chrono::steady_clock::now();
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
+  // The camera's aspect, the canvases' scale and button hits all read the screen size.
+  engine.pointer.screenSize = engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   engine::Scene* scene = engine.ActiveScene();
   if (scene)
     sceneDrawer_.Gather(*scene, aspect, list_);
@@ -68,7 +71,7 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
   io.DisplaySize = ImVec2(static_cast<float>(width) / io.DisplayFramebufferScale.x,
                           static_cast<float>(height) / io.DisplayFramebufferScale.y);
   ImGui::NewFrame();
-  if (scene) canvasDrawer_.Draw(*scene, *ImGui::GetBackgroundDrawList(), io.DisplaySize.x, io.DisplaySize.y, uiFont_);
+  if (scene) canvasDrawer_.Draw(*scene, *ImGui::GetBackgroundDrawList(), io.DisplayFramebufferScale.y, uiFont_);
   if (extraUi) extraUi();
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();

@@ -32,6 +32,7 @@ int RunScreenshot(const WindowOptions& options, const Host& host, GlContext& con
   std::string error;
   Offscreen target;
   if (!target.Resize(width, height, error)) return Fail(error);
+  host.engine->pointer.screenSize = engine::Vec2(static_cast<float>(width), static_cast<float>(height));
   const long frames = std::max(1L, static_cast<long>(std::ceil(options.screenshotAt / host.frameSeconds - 1e-6)));
   bool drawn = false;
   for (long f = 1; f <= frames; ++f) {
@@ -125,6 +126,8 @@ int RunWindow(const WindowOptions& options, const Host& host) {
 
     int width = 0, height = 0;
     context->DrawableSize(width, height);
+    // Canvases lay out, and buttons take presses, for the window as it is now.
+    host.engine->pointer.screenSize = engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     auto ui = [&] {
       overlay.Draw(presenter.Stats());
       if (paused && DrawPausePanel(paused)) quit = true;
