@@ -3,6 +3,7 @@
 // real template, and a hidden GL window that skips the test when there is no display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -50,6 +51,24 @@ inline std::unique_ptr<view::GlContext> HiddenContext(int width, int height) {
   auto context = view::GlContext::Create(spec, error);
   if (!context) ADD_FAILURE() << "a display is set but no GL 3.3 core context opens: " << error;
   return context;
+}
+
+// Shading scales a colour by the light: a pixel shows an albedo when its channels are the
+// albedo's times one factor, give or take a little for the tinted ambient light and fog.
+inline bool ShowsColour(const unsigned char* rgb, const engine::Vec4& albedo) {
+  float k[3];
+  for (int i = 0; i < 3; ++i) k[i] = (static_cast<float>(rgb[i]) / 255.0f) / std::max(albedo[i], 0.02f);
+  const float lo = std::min({k[0], k[1], k[2]}), hi = std::max({k[0], k[1], k[2]});
+  return lo > 0.25f && hi < 1.35f && hi - lo < 0.18f * hi + 0.04f;
+}
+
+// The first descendant of that name, depth first.
+inline const engine::SceneObject* FindBelow(const engine::SceneObject& root, const std::string& name) {
+  for (const engine::SceneObject* child : root.Children()) {
+    if (child->Name() == name) return child;
+    if (const engine::SceneObject* found = FindBelow(*child, name)) return found;
+  }
+  return nullptr;
 }
 
 inline bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
