@@ -14,8 +14,6 @@ namespace view {
 struct MeshInstance {
   engine::Mat4 model;
   engine::Vec4 colour;
-  float blend = 0;  // blend-shape weight, 0..1
-  float pad[3] = {0, 0, 0};
 };
 
 // A capsule from `a` to `b` (the same point makes a ball).
@@ -35,8 +33,8 @@ class DrawList {
  public:
   void Clear();
 
-  void AddMesh(Shape shape, const engine::Mat4& model, const engine::Vec4& colour, float blend = 0) {
-    meshes_[static_cast<size_t>(shape)].push_back({model, colour, blend, {0, 0, 0}});
+  void AddMesh(Shape shape, const engine::Mat4& model, const engine::Vec4& colour) {
+    meshes_[static_cast<size_t>(shape)].push_back({model, colour});
   }
   void AddLimb(const engine::Vec3& a, const engine::Vec3& b, float radius, const engine::Vec4& colour) {
     limbs_.push_back({engine::Vec4(a, radius), engine::Vec4(b, 0), colour});

@@ -70,10 +70,7 @@ MeshData MakeBox(int divisions) {
       for (int j = 0; j <= divisions; ++j) {
         float a = static_cast<float>(i) / static_cast<float>(divisions) - 0.5f;
         float b = static_cast<float>(j) / static_cast<float>(divisions) - 0.5f;
-        Vec3 p = n * 0.5f + u * a + v * b;
-        // Swollen: every point pushed onto a ball a little larger than the box's faces.
-        Vec3 dir = glm::normalize(p);
-        m.vertices.push_back({p, n, dir * 0.72f, dir});
+        m.vertices.push_back({n * 0.5f + u * a + v * b, n});
       }
     const uint32_t stride = static_cast<uint32_t>(divisions + 1);
     for (int i = 0; i < divisions; ++i)
@@ -91,7 +88,7 @@ MeshData MakeSphere(int slices, int stacks) {
   for (int r = 0; r <= stacks; ++r)
     for (int s = 0; s <= slices; ++s) {
       Vec3 n = SpherePoint(r, stacks, s, slices);
-      m.vertices.push_back({n * 0.5f, n, n * 0.5f, n});
+      m.vertices.push_back({n * 0.5f, n});
     }
   JoinRings(m.indices, stacks + 1, slices);
   Fix(m);
@@ -126,8 +123,7 @@ MeshData MakeCapsule(int slices, int stacks) {
   MeshData m;
   m.indices = limb.indices;
   for (const LimbVertex& v : limb.vertices) {
-    Vec3 p = v.offset * 0.5f + Vec3(0, v.end - 0.5f, 0);
-    m.vertices.push_back({p, v.offset, p, v.offset});
+    m.vertices.push_back({v.offset * 0.5f + Vec3(0, v.end - 0.5f, 0), v.offset});
   }
   return m;
 }
@@ -140,7 +136,7 @@ MeshData MakeCylinder(int slices) {
       Vec3 radial(std::cos(theta), 0, std::sin(theta));
       Vec3 p = radial * 0.5f + Vec3(0, y, 0);
       Vec3 n = side ? radial : capNormal;
-      m.vertices.push_back({p, n, p, n});
+      m.vertices.push_back({p, n});
     }
   };
   const uint32_t stride = static_cast<uint32_t>(slices + 1);
@@ -150,7 +146,7 @@ MeshData MakeCylinder(int slices) {
   for (float y : {1.0f, -1.0f}) {
     Vec3 n(0, y, 0);
     uint32_t centre = static_cast<uint32_t>(m.vertices.size());
-    m.vertices.push_back({Vec3(0, y, 0), n, Vec3(0, y, 0), n});
+    m.vertices.push_back({Vec3(0, y, 0), n});
     uint32_t first = static_cast<uint32_t>(m.vertices.size());
     ring(y, false, n);
     for (uint32_t s = 0; s + 1 < stride; ++s) m.indices.insert(m.indices.end(), {centre, first + s, first + s + 1});
@@ -162,7 +158,7 @@ MeshData MakeCylinder(int slices) {
 MeshData MakePlane() {
   MeshData m;
   const Vec3 n(0, 1, 0);
-  for (Vec3 p : {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)}) m.vertices.push_back({p, n, p, n});
+  for (Vec3 p : {Vec3(-5, 0, -5), Vec3(5, 0, -5), Vec3(5, 0, 5), Vec3(-5, 0, 5)}) m.vertices.push_back({p, n});
   AddQuad(m.indices, 0, 1, 2, 3);
   Fix(m);
   return m;

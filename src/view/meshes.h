@@ -17,9 +17,6 @@ const char* ShapeName(Shape s);
 struct MeshVertex {
   engine::Vec3 position;
   engine::Vec3 normal;
-  // The blend-shape target: where the vertex goes, and its normal there, at weight 1.
-  engine::Vec3 blendPosition;
-  engine::Vec3 blendNormal;
 };
 
 struct MeshData {
@@ -27,8 +24,7 @@ struct MeshData {
   std::vector<uint32_t> indices;
 };
 
-// The box carries a blend shape that swells it into a rounded ball (the blend-cube obstacle).
-MeshData MakeBox(int divisions = 6);
+MeshData MakeBox(int divisions = 1);
 MeshData MakeSphere(int slices = 24, int stacks = 16);
 MeshData MakeCapsule(int slices = 20, int stacks = 16);
 MeshData MakeCylinder(int slices = 24);

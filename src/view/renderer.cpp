@@ -20,7 +20,7 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world) {
   vec3 sky = vec3(0.62, 0.66, 0.75), ground = vec3(0.30, 0.27, 0.25);
   vec3 ambient = mix(ground, sky, n.y * 0.5 + 0.5);
   float sun = max(dot(n, uSunDir), 0.0);
-  vec3 c = albedo * (ambient * 0.75 + vec3(1.0, 0.96, 0.88) * sun * 0.65);
+  vec3 c = albedo * (ambient * 0.85 + vec3(1.0, 0.96, 0.88) * sun * 0.6);
   float fog = clamp((length(world - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
   return mix(c, uFogColour, fog * fog);
 }
@@ -29,25 +29,20 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world) {
 const char* kMeshVertex = R"(#version 330 core
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec3 aBlendPosition;
-layout(location = 3) in vec3 aBlendNormal;
-layout(location = 4) in vec4 iModel0;
-layout(location = 5) in vec4 iModel1;
-layout(location = 6) in vec4 iModel2;
-layout(location = 7) in vec4 iModel3;
-layout(location = 8) in vec4 iColour;
-layout(location = 9) in float iBlend;
+layout(location = 2) in vec4 iModel0;
+layout(location = 3) in vec4 iModel1;
+layout(location = 4) in vec4 iModel2;
+layout(location = 5) in vec4 iModel3;
+layout(location = 6) in vec4 iColour;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColour;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
-  vec3 p = mix(aPosition, aBlendPosition, iBlend);
-  vec3 n = mix(aNormal, aBlendNormal, iBlend);
-  vec4 world = model * vec4(p, 1.0);
+  vec4 world = model * vec4(aPosition, 1.0);
   vWorld = world.xyz;
-  vNormal = transpose(inverse(mat3(model))) * n;
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
   vColour = iColour;
   gl_Position = uViewProjection * world;
 }
@@ -128,7 +123,7 @@ bool Renderer::Init(std::string& error) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(MeshVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     const GLsizei vs = sizeof(MeshVertex);
-    for (GLuint a = 0; a < 4; ++a) {
+    for (GLuint a = 0; a < 2; ++a) {
       glEnableVertexAttribArray(a);
       glVertexAttribPointer(a, 3, GL_FLOAT, GL_FALSE, vs, reinterpret_cast<const void*>(sizeof(engine::Vec3) * a));
     }
@@ -140,9 +135,8 @@ bool Renderer::Init(std::string& error) {
     glGenBuffers(1, &b.instances);
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     const GLsizei is = sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c) InstanceAttribute(4 + c, 4, is, offsetof(MeshInstance, model) + sizeof(engine::Vec4) * c);
-    InstanceAttribute(8, 4, is, offsetof(MeshInstance, colour));
-    InstanceAttribute(9, 1, is, offsetof(MeshInstance, blend));
+    for (GLuint c = 0; c < 4; ++c) InstanceAttribute(2 + c, 4, is, offsetof(MeshInstance, model) + sizeof(engine::Vec4) * c);
+    InstanceAttribute(6, 4, is, offsetof(MeshInstance, colour));
   }
 
   {

@@ -57,19 +57,6 @@ TEST(Meshes, PlaneFacesUp) {
   }
 }
 
-TEST(Meshes, BoxSwellsIntoABallAtFullBlend) {
-  view::MeshData m = view::MakeBox();
-  int faceCentres = 0;
-  for (auto& v : m.vertices) {
-    EXPECT_NEAR(glm::length(v.blendPosition), 0.72f, 1e-4f);
-    EXPECT_NEAR(glm::length(v.blendNormal), 1.0f, 1e-4f);
-    if (glm::length(v.position) < 0.5001f) ++faceCentres;
-  }
-  EXPECT_EQ(faceCentres, 6) << "one vertex at each face's centre, which bulges from 0.5 to 0.72";
-  EXPECT_EQ(InwardTriangles(m, [](const view::MeshVertex& v) { return v.blendPosition; }), 0)
-      << "the swollen shape is still outward-facing";
-}
-
 TEST(Meshes, LimbMeshSpansBothEndsAndFacesOutwardWhenStretched) {
   view::LimbMesh m = view::MakeLimbMesh(10, 7);  // an odd stack count is rounded up
   int ends[2] = {0, 0};
