@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <nlohmann/json.hpp>
 
 #include "runner/input_script.h"
@@ -38,6 +39,18 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
 nlohmann::json ReadJson(const std::string& path) {
   std::ifstream in(path);
   return nlohmann::json::parse(in);
+}
+
+// Object ids count up per process, not per engine: number them by creation order so that a
+// dump of this process compares with one of a fresh process.
+nlohmann::json Renumbered(nlohmann::json dump) {
+  std::map<int, int> order;
+  for (auto& o : dump["objects"]) order.emplace(o["id"].get<int>(), static_cast<int>(order.size()) + 1);
+  for (auto& o : dump["objects"]) {
+    o["id"] = order[o["id"].get<int>()];
+    if (!o["parent"].is_null()) o["parent"] = order[o["parent"].get<int>()];
+  }
+  return dump;
 }
 
 TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
@@ -95,8 +108,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
     }
   }
 
-  // The replay in a process of its own, as a player's recording is replayed (object ids count up
-  // per process).
+  // The replay in a process of its own, as a player's recording is replayed.
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.9f", session->Now());
   const std::string headlessDump = dir + "/headless.json";
@@ -104,7 +116,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
                               "' --prefs '" + dir + "/prefs_headless.json' --input '" + options.record + "' --seconds " +
                               seconds + " --dump-state '" + headlessDump + "' > '" + dir + "/headless.txt' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  nlohmann::json a = ReadJson(options.dumpState), b = ReadJson(headlessDump);
+  nlohmann::json a = Renumbered(ReadJson(options.dumpState)), b = Renumbered(ReadJson(headlessDump));
   EXPECT_EQ(a["frame"], b["frame"]);
   EXPECT_EQ(a, b) << "the window's run and its headless replay end in the same state";
 }
