@@ -21,9 +21,8 @@ using engine::Vec2;
 using engine::Vec4;
 
 ImU32 Colour(const Vec4& c, float shade = 1) {
-  return ImGui::ColorConvertFloat4ToU32(
-      ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
-             std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
+  return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.x * shade, 0.0f, 1.0f), std::clamp(c.y * shade, 0.0f, 1.0f),
+                                               std::clamp(c.z * shade, 0.0f, 1.0f), std::clamp(c.w, 0.0f, 1.0f)));
 }
 
 struct Box {

@@ -40,8 +40,8 @@ std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string
   if (spec.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (spec.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
-  SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                        spec.width, spec.height, flags);
+  SDL_Window* window = SDL_CreateWindow(spec.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, spec.width,
+                                        spec.height, flags);
   if (!window && spec.msaaSamples > 0) {
     // Some drivers refuse multisampled visuals; a plain one still plays.
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);

@@ -8,11 +8,16 @@ using engine::Vec3;
 
 const char* ShapeName(Shape s) {
   switch (s) {
-    case Shape::Box: return "box";
-    case Shape::Sphere: return "sphere";
-    case Shape::Capsule: return "capsule";
-    case Shape::Cylinder: return "cylinder";
-    case Shape::Plane: return "plane";
+    case Shape::Box:
+      return "box";
+    case Shape::Sphere:
+      return "sphere";
+    case Shape::Capsule:
+      return "capsule";
+    case Shape::Cylinder:
+      return "cylinder";
+    case Shape::Plane:
+      return "plane";
   }
   return "?";
 }
@@ -112,7 +117,8 @@ LimbMesh MakeLimbMesh(int slices, int stacks) {
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
     auto at = [&](uint32_t k) { return m.vertices[k].offset + Vec3(0, m.vertices[k].end, 0); };
     Vec3 a = at(m.indices[i]), b = at(m.indices[i + 1]), c = at(m.indices[i + 2]);
-    Vec3 n = m.vertices[m.indices[i]].offset + m.vertices[m.indices[i + 1]].offset + m.vertices[m.indices[i + 2]].offset;
+    Vec3 n =
+        m.vertices[m.indices[i]].offset + m.vertices[m.indices[i + 1]].offset + m.vertices[m.indices[i + 2]].offset;
     if (glm::dot(glm::cross(b - a, c - a), n) < 0) std::swap(m.indices[i + 1], m.indices[i + 2]);
   }
   return m;
@@ -166,11 +172,16 @@ MeshData MakePlane() {
 
 MeshData MakeShape(Shape s) {
   switch (s) {
-    case Shape::Box: return MakeBox();
-    case Shape::Sphere: return MakeSphere();
-    case Shape::Capsule: return MakeCapsule();
-    case Shape::Cylinder: return MakeCylinder();
-    case Shape::Plane: return MakePlane();
+    case Shape::Box:
+      return MakeBox();
+    case Shape::Sphere:
+      return MakeSphere();
+    case Shape::Capsule:
+      return MakeCapsule();
+    case Shape::Cylinder:
+      return MakeCylinder();
+    case Shape::Plane:
+      return MakePlane();
   }
   return {};
 }

@@ -15,7 +15,7 @@ class Offscreen {
   Offscreen& operator=(const Offscreen&) = delete;
 
   bool Resize(int width, int height, std::string& error);
-  void Bind() const;    // draws go here until Unbind
+  void Bind() const;     // draws go here until Unbind
   static void Unbind();  // back to the window
   int Width() const { return width_; }
   int Height() const { return height_; }

@@ -30,7 +30,8 @@ void PointerInput::Handle(const SDL_Event& e, int windowWidth, int windowHeight)
       return;
     case SDL_MOUSEMOTION:
       if (e.motion.which == SDL_TOUCH_MOUSEID || source_ != Source::Mouse) return;
-      MoveTo(WindowToViewport(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), windowWidth, windowHeight));
+      MoveTo(
+          WindowToViewport(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), windowWidth, windowHeight));
       return;
     case SDL_MOUSEBUTTONUP:
       if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || source_ != Source::Mouse) return;
@@ -38,7 +39,8 @@ void PointerInput::Handle(const SDL_Event& e, int windowWidth, int windowHeight)
       return;
     case SDL_FINGERDOWN:
       if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return;
-      if (source_ == Source::None) Press(Source::Finger, FingerToViewport(e.tfinger.x, e.tfinger.y), e.tfinger.fingerId);
+      if (source_ == Source::None)
+        Press(Source::Finger, FingerToViewport(e.tfinger.x, e.tfinger.y), e.tfinger.fingerId);
       return;
     case SDL_FINGERMOTION:
       if (source_ != Source::Finger || e.tfinger.fingerId != finger_) return;

@@ -53,7 +53,8 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
   const auto start = std::chrono::steady_clock::now();
   const float aspect = height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
   // The camera's aspect, the canvases' scale and button hits all read the screen size.
-  engine.pointer.screenSize = engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+  engine.pointer.screenSize =
+      engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
   engine::Scene* scene = engine.ActiveScene();
   if (scene)
     sceneDrawer_.Gather(*scene, aspect, list_);

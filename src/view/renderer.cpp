@@ -135,7 +135,8 @@ bool Renderer::Init(std::string& error) {
     glGenBuffers(1, &b.instances);
     glBindBuffer(GL_ARRAY_BUFFER, b.instances);
     const GLsizei is = sizeof(MeshInstance);
-    for (GLuint c = 0; c < 4; ++c) InstanceAttribute(2 + c, 4, is, offsetof(MeshInstance, model) + sizeof(engine::Vec4) * c);
+    for (GLuint c = 0; c < 4; ++c)
+      InstanceAttribute(2 + c, 4, is, offsetof(MeshInstance, model) + sizeof(engine::Vec4) * c);
     InstanceAttribute(6, 4, is, offsetof(MeshInstance, colour));
   }
 
@@ -149,9 +150,11 @@ bool Renderer::Init(std::string& error) {
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.vertices.size() * sizeof(LimbVertex)),
                  mesh.vertices.data(), GL_STATIC_DRAW);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LimbVertex), reinterpret_cast<const void*>(offsetof(LimbVertex, offset)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(LimbVertex),
+                          reinterpret_cast<const void*>(offsetof(LimbVertex, offset)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(LimbVertex), reinterpret_cast<const void*>(offsetof(LimbVertex, end)));
+    glVertexAttribPointer(1, 1, GL_FLOAT, GL_FALSE, sizeof(LimbVertex),
+                          reinterpret_cast<const void*>(offsetof(LimbVertex, end)));
     glGenBuffers(1, &b.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, b.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
@@ -222,8 +225,7 @@ void Renderer::Render(const DrawList& list, int width, int height) {
     limbShader_.Use();
     SetFrameUniforms(limbShader_, list);
     glBindVertexArray(limbs_.vao);
-    Upload(limbs_.instances, limbs_.instanceCapacity, list.Limbs().data(),
-           list.Limbs().size() * sizeof(LimbInstance));
+    Upload(limbs_.instances, limbs_.instanceCapacity, list.Limbs().data(), list.Limbs().size() * sizeof(LimbInstance));
     glDrawElementsInstanced(GL_TRIANGLES, limbs_.indexCount, GL_UNSIGNED_INT, nullptr,
                             static_cast<GLsizei>(list.Limbs().size()));
     ++stats_.drawCalls;

@@ -39,8 +39,8 @@ void SceneDrawer::GatherCamera(const engine::Scene& scene, float aspect, DrawLis
 #if STICKSTACK_VIEW_CAMERA
   if (const engine::Camera* camera = engine::Camera::Main(scene)) {
     const engine::SceneObject& eye = camera->Object();
-    out.camera = MakeCameraView(eye.Position(), eye.Rotation(), camera->fieldOfView, aspect, camera->nearClip,
-                                camera->farClip);
+    out.camera =
+        MakeCameraView(eye.Position(), eye.Rotation(), camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
     return;
   }
 #else
@@ -60,9 +60,14 @@ void AddPrimitive(engine::Primitive primitive, const Mat4& objectToWorld, const 
                   const Vec4& colour, DrawList& out) {
   const Mat4 placed = glm::translate(objectToWorld, center);
   switch (primitive) {
-    case engine::Primitive::None: return;
-    case engine::Primitive::Box: out.AddMesh(Shape::Box, glm::scale(placed, size), colour); return;
-    case engine::Primitive::Sphere: out.AddMesh(Shape::Sphere, glm::scale(placed, size), colour); return;
+    case engine::Primitive::None:
+      return;
+    case engine::Primitive::Box:
+      out.AddMesh(Shape::Box, glm::scale(placed, size), colour);
+      return;
+    case engine::Primitive::Sphere:
+      out.AddMesh(Shape::Sphere, glm::scale(placed, size), colour);
+      return;
     case engine::Primitive::Cylinder:
       out.AddMesh(Shape::Cylinder, glm::scale(placed, Vec3(size.x, size.y * 0.5f, size.z)), colour);
       return;

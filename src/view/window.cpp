@@ -127,7 +127,8 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     int width = 0, height = 0;
     context->DrawableSize(width, height);
     // Canvases lay out, and buttons take presses, for the window as it is now.
-    host.engine->pointer.screenSize = engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    host.engine->pointer.screenSize =
+        engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     auto ui = [&] {
       overlay.Draw(presenter.Stats());
       if (paused && DrawPausePanel(paused)) quit = true;

@@ -11,7 +11,8 @@ template <class Mesh, class Pos>
 int InwardTriangles(const Mesh& m, Pos pos, Vec3 centre = {0, 0, 0}) {
   int inward = 0;
   for (size_t i = 0; i + 2 < m.indices.size(); i += 3) {
-    Vec3 a = pos(m.vertices[m.indices[i]]), b = pos(m.vertices[m.indices[i + 1]]), c = pos(m.vertices[m.indices[i + 2]]);
+    Vec3 a = pos(m.vertices[m.indices[i]]), b = pos(m.vertices[m.indices[i + 1]]),
+         c = pos(m.vertices[m.indices[i + 2]]);
     Vec3 n = glm::cross(b - a, c - a);
     if (glm::length(n) < 1e-7f) continue;  // collapsed at a pole
     if (glm::dot(n, (a + b + c) / 3.0f - centre) < 0) ++inward;
@@ -68,8 +69,8 @@ TEST(Meshes, LimbMeshSpansBothEndsAndFacesOutwardWhenStretched) {
   }
   EXPECT_EQ(ends[0], ends[1]);
   // Stretched 3 units along y, the way the limb shader places it.
-  EXPECT_EQ(InwardTriangles(m, [](const view::LimbVertex& v) { return v.offset + Vec3(0, 3 * v.end, 0); },
-                            Vec3(0, 1.5f, 0)),
+  EXPECT_EQ(InwardTriangles(
+                m, [](const view::LimbVertex& v) { return v.offset + Vec3(0, 3 * v.end, 0); }, Vec3(0, 1.5f, 0)),
             0);
 }
 

@@ -1,11 +1,10 @@
 // The renderer under a real (software) GL context: skipped without a display.
 // (Built once the render, animation and UI modules are in the tree.)
 #if __has_include("engine/render/render.h") && __has_include("engine/anim/anim.h")
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-#include <epoxy/gl.h>
 
 #include "engine/engine.h"
 #include "view/camera_math.h"
@@ -63,7 +62,9 @@ TEST_F(RenderTest, StickmenShowInTheirColourWhereTheyProject) {
   const view::DrawList& list = presenter.LastDrawList();
   ASSERT_EQ(list.stickmen, 2);
   const engine::Vec4 white = near->GetComponentInChildren<engine::SkinnedMeshRenderer>()->Colour();
-  auto headOf = [](engine::SceneObject* body) { return body->FindChild("Rig/Hips/Spine/Head")->TransformPoint({0, 0.1f, 0}); };
+  auto headOf = [](engine::SceneObject* body) {
+    return body->FindChild("Rig/Hips/Spine/Head")->TransformPoint({0, 0.1f, 0});
+  };
   Vec3 v = view::WorldToViewport(list.camera, headOf(near));
   ASSERT_TRUE(v.z > 0 && v.x > 0 && v.x < 1 && v.y > 0 && v.y < 1) << "the fixture's stickmen are in view";
   Rgb c = PixelAt(pixels, 270, 480, v);

@@ -1,7 +1,8 @@
 // The view's sandbox scene (content/sandbox/view_sandbox.json: a track, each kind of primitive, a
 // blend cube, stickmen, a step label and a start screen) drawn under a real GL context.
 // (Built once the camera, render and UI modules are in the tree.)
-#if __has_include("engine/camera/camera.h") && __has_include("engine/render/render.h") && __has_include("engine/ui/ui.h")
+#if __has_include("engine/camera/camera.h") && __has_include("engine/render/render.h") && \
+                                                             __has_include("engine/ui/ui.h")
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera.h"
@@ -22,7 +23,8 @@ struct SandboxTest : ::testing::Test {
     engine::RegisterCamera();
   }
   void SetUp() override {
-    if (!viewtest::HaveDisplay()) GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
+    if (!viewtest::HaveDisplay())
+      GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
     context = viewtest::HiddenContext(kW, kH);
     ASSERT_TRUE(context);
     std::string error;
@@ -94,7 +96,8 @@ TEST_F(SandboxTest, ADeadStickmanTurnsDarkGreyAndAHiddenBodyGoes) {
   const engine::SceneObject* dead = scene.Find("Stickman_1");
   const engine::SceneObject* hidden = scene.Find("Stickman_2");
   const engine::Vec3 deadAt = camera->WorldToViewport(viewtest::FindBelow(*dead, "Head")->TransformPoint({0, 0.1f, 0}));
-  const engine::Vec3 hiddenAt = camera->WorldToViewport(viewtest::FindBelow(*hidden, "Head")->TransformPoint({0, 0.1f, 0}));
+  const engine::Vec3 hiddenAt =
+      camera->WorldToViewport(viewtest::FindBelow(*hidden, "Head")->TransformPoint({0, 0.1f, 0}));
   dead->GetComponentInChildren<engine::SkinnedMeshRenderer>()->Material().colour = {0.1f, 0.1f, 0.1f, 1};
   hidden->GetComponentInChildren<engine::SkinnedMeshRenderer>()->SetEnabled(false);
   const auto px = Render();
@@ -119,7 +122,8 @@ TEST_F(SandboxTest, TheStartScreenAndTheStepLabelAreDrawnOverTheScene) {
   EXPECT_GT(white({0.3f, 0.9f, 0}, {0.7f, 0.96f, 0}), 20) << "\"LEVEL 1\" at the top";
   const engine::Camera* camera = engine::Camera::Main(*engine.ActiveScene());
   const engine::Vec3 label = camera->WorldToViewport({0, 1.2f, 18});
-  EXPECT_GT(white(label - engine::Vec3(0.05f, 0.03f, 0), label + engine::Vec3(0.05f, 0.03f, 0)), 5) << "\"x2\" over the step";
+  EXPECT_GT(white(label - engine::Vec3(0.05f, 0.03f, 0), label + engine::Vec3(0.05f, 0.03f, 0)), 5)
+      << "\"x2\" over the step";
   const uint8_t* button = At(px, {0.5f, 0.16f, 0});
   EXPECT_TRUE(button[2] > 200 && button[0] < 120) << "the start button's blue";
 }

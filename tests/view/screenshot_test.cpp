@@ -6,6 +6,7 @@
 #if __has_include("engine/camera/camera.h") && __has_include("engine/render/render.h")
 #include <gtest/gtest.h>
 #include <stb_image.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +14,6 @@
 #include <filesystem>
 #include <set>
 #include <string>
-#include <unistd.h>
 
 #include "engine/camera/camera.h"
 #include "engine/render/render.h"
@@ -29,13 +29,16 @@ struct Image {
   int w = 0, h = 0;
   unsigned char* px = nullptr;
   ~Image() { stbi_image_free(px); }
-  const unsigned char* At(int x, int y) const { return px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4; }
+  const unsigned char* At(int x, int y) const {
+    return px + (static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4;
+  }
 };
 
 std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 TEST(Screenshot, FirstLevelShowsThePlayerArmyInItsColour) {
-  if (!viewtest::HaveDisplay()) GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
+  if (!viewtest::HaveDisplay())
+    GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
   const std::string dir = ::testing::TempDir() + "/stickstack_screenshot_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
   const std::string png = dir + "/level.png";
@@ -58,9 +61,9 @@ TEST(Screenshot, FirstLevelShowsThePlayerArmyInItsColour) {
   if (!camera) GTEST_SKIP() << "the first level has no camera yet: nothing to look at";
 
   const std::string command = Quote(STICKSTACK_BINARY) + " --content " + Quote(STICKSTACK_CONTENT_DIR) + " --prefs " +
-                              Quote(dir + "/prefs.json") + " --screenshot " + Quote(png) + " --at " + std::to_string(kAt) +
-                              " --width " + std::to_string(kWidth) + " --height " + std::to_string(kHeight) + " > " +
-                              Quote(dir + "/out.txt") + " 2>&1";
+                              Quote(dir + "/prefs.json") + " --screenshot " + Quote(png) + " --at " +
+                              std::to_string(kAt) + " --width " + std::to_string(kWidth) + " --height " +
+                              std::to_string(kHeight) + " > " + Quote(dir + "/out.txt") + " 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
   Image img;
@@ -89,7 +92,8 @@ TEST(Screenshot, FirstLevelShowsThePlayerArmyInItsColour) {
     const int px = static_cast<int>(v.x * kWidth), py = static_cast<int>((1 - v.y) * kHeight);
     bool match = false;
     for (int dy = -1; dy <= 1 && !match; ++dy)
-      for (int dx = -1; dx <= 1 && !match; ++dx) match = viewtest::ShowsColour(img.At(px + dx, py + dy), body->Colour());
+      for (int dx = -1; dx <= 1 && !match; ++dx)
+        match = viewtest::ShowsColour(img.At(px + dx, py + dy), body->Colour());
     matching += match;
   }
   EXPECT_GT(seen, 0) << "the player army is in view at " << kAt << " s";

@@ -3,8 +3,8 @@
 #if __has_include("engine/ui/ui.h") && __has_include("engine/render/render.h")
 #include <gtest/gtest.h>
 
-#include "engine/engine.h"
 #include "engine/camera/camera.h"
+#include "engine/engine.h"
 #include "engine/ui/ui.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
@@ -18,7 +18,8 @@ using engine::Vec4;
 struct UiFixture : ::testing::Test {
   UiFixture() : engine(viewtest::ContentOptions()), scene(engine.NewEmptyScene()) { engine::RegisterUi(); }
   void SetUp() override {
-    if (!viewtest::HaveDisplay()) GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
+    if (!viewtest::HaveDisplay())
+      GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
     context = viewtest::HiddenContext(270, 480);
     ASSERT_TRUE(context);
   }
@@ -40,7 +41,9 @@ struct UiFixture : ::testing::Test {
     view::Offscreen::Unbind();
     return target.ReadPixels();
   }
-  static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) { return &px[(static_cast<size_t>(y) * 270 + static_cast<size_t>(x)) * 4]; }
+  static const uint8_t* At(const std::vector<uint8_t>& px, int x, int y) {
+    return &px[(static_cast<size_t>(y) * 270 + static_cast<size_t>(x)) * 4];
+  }
   static int Count(const std::vector<uint8_t>& px, int x0, int y0, int x1, int y1, bool (*match)(const uint8_t*)) {
     int n = 0;
     for (int y = y0; y < y1; ++y)

@@ -78,10 +78,10 @@ inline const engine::SceneObject* FindBelow(const engine::SceneObject& root, con
 
 inline bool HaveDisplay() { return std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY"); }
 
-#define VIEWTEST_NEED_GL(context_var, width, height)                                           \
-  if (!::viewtest::HaveDisplay())                                                              \
+#define VIEWTEST_NEED_GL(context_var, width, height)                                            \
+  if (!::viewtest::HaveDisplay())                                                               \
     GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)"; \
-  auto context_var = ::viewtest::HiddenContext(width, height);                                 \
+  auto context_var = ::viewtest::HiddenContext(width, height);                                  \
   if (!context_var) return
 
 }  // namespace viewtest

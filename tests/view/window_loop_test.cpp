@@ -54,7 +54,8 @@ nlohmann::json Renumbered(nlohmann::json dump) {
 }
 
 TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
-  if (!viewtest::HaveDisplay()) GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
+  if (!viewtest::HaveDisplay())
+    GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
   const std::string dir = ::testing::TempDir() + "/stickstack_window_loop_" + std::to_string(::getpid());
   std::filesystem::create_directories(dir);
 
@@ -112,9 +113,10 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
   char seconds[32];
   std::snprintf(seconds, sizeof seconds, "%.9f", session->Now());
   const std::string headlessDump = dir + "/headless.json";
-  const std::string command = std::string("'") + STICKSTACK_BINARY + "' --headless --content '" + STICKSTACK_CONTENT_DIR +
-                              "' --prefs '" + dir + "/prefs_headless.json' --input '" + options.record + "' --seconds " +
-                              seconds + " --dump-state '" + headlessDump + "' > '" + dir + "/headless.txt' 2>&1";
+  const std::string command = std::string("'") + STICKSTACK_BINARY + "' --headless --content '" +
+                              STICKSTACK_CONTENT_DIR + "' --prefs '" + dir + "/prefs_headless.json' --input '" +
+                              options.record + "' --seconds " + seconds + " --dump-state '" + headlessDump + "' > '" +
+                              dir + "/headless.txt' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   nlohmann::json a = Renumbered(ReadJson(options.dumpState)), b = Renumbered(ReadJson(headlessDump));
   EXPECT_EQ(a["frame"], b["frame"]);
