@@ -5,7 +5,10 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <atomic>
+#include <cstdlib>
 #include <memory>
+#include <new>
 
 #include "engine/anim/anim.h"
 #include "engine/engine.h"
@@ -13,6 +16,21 @@
 #include "view/gl_context.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
+#include "view/scene_drawer.h"
+
+namespace {
+std::atomic<long> g_allocations{0};
+}
+
+// Counting replacements of the global allocator, to show that preparing a frame allocates nothing.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++g_allocations;
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -53,8 +71,11 @@ void BM_RenderStickmen(benchmark::State& state) {
     return;
   }
   target.Bind();
+  view::SceneDrawer drawer;  // the preparation alone, for its allocations
+  view::DrawList list;
+  const float aspect = static_cast<float>(target.Width()) / static_cast<float>(target.Height());
   double prepare = 0, submit = 0;
-  long frames = 0;
+  long frames = 0, prepareAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
     engine.Frame(1.0f / 60);  // the animator poses every bone: not part of the drawing cost
@@ -62,6 +83,9 @@ void BM_RenderStickmen(benchmark::State& state) {
     presenter.Draw(engine, target.Width(), target.Height());
     state.PauseTiming();
     glFinish();  // the rasteriser's work is not the CPU cost measured here
+    const long before = g_allocations.load();
+    drawer.Gather(*engine.ActiveScene(), aspect, list);
+    if (frames > 0) prepareAllocations += g_allocations.load() - before;  // the first frame warms up
     state.ResumeTiming();
     prepare += presenter.Stats().prepareMs;
     submit += presenter.Stats().submitMs;
@@ -73,6 +97,7 @@ void BM_RenderStickmen(benchmark::State& state) {
   state.counters["draw_calls"] = presenter.Stats().drawCalls;
   state.counters["stickmen"] = presenter.Stats().stickmen;
   state.counters["instances"] = static_cast<double>(presenter.Stats().instances);
+  state.counters["prepare_allocs"] = frames > 1 ? static_cast<double>(prepareAllocations) / static_cast<double>(frames - 1) : 0;
   state.SetLabel(context->RendererName());
 }
 
