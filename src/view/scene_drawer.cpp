@@ -4,13 +4,11 @@
 
 #include "view/camera_math.h"
 
-#if __has_include("engine/render/render.h")
-#define STICKSTACK_VIEW_RENDER 1
+#include "engine/engine.h"
 #include "engine/render/render.h"
-#else
-namespace engine {
-struct WorldCapsule {};
-}  // namespace engine
+#if __has_include("engine/physics/physics.h")
+#define STICKSTACK_VIEW_PHYSICS 1
+#include "engine/physics/physics.h"
 #endif
 #if __has_include("engine/camera/camera.h")
 #define STICKSTACK_VIEW_CAMERA 1
@@ -28,6 +26,14 @@ SceneDrawer::~SceneDrawer() { delete capsules_; }
 
 void SceneDrawer::Gather(const engine::Scene& scene, float aspect, DrawList& out) {
   out.Clear();
+  if (obstacleLayer_ == -2) {
+    const engine::LayerTable& layers = scene.GetEngine().content.layers;
+    obstacleLayer_ = layers.IndexOf("Obstacle");
+    stepLayer_ = layers.IndexOf("StepObstacle");
+    endStepLayer_ = layers.IndexOf("EndLevelStepObstacle");
+  }
+  // Forget objects long gone, now and then.
+  if (collidersDrawn_.size() > 4 * scene.Objects().size() + 256) collidersDrawn_.clear();
   GatherCamera(scene, aspect, out);
   for (const auto& o : scene.Objects()) {
     if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
@@ -51,7 +57,6 @@ void SceneDrawer::GatherCamera(const engine::Scene& scene, float aspect, DrawLis
   out.camera = MakeCameraView(eye, LookRotation(Vec3(0, 1, 6) - eye), 60, aspect);
 }
 
-#if STICKSTACK_VIEW_RENDER
 namespace {
 
 // A primitive of `size` (full extents) centred on `center` in the object's space, as the unit
@@ -90,10 +95,72 @@ void AddPrimitive(engine::Primitive primitive, const Mat4& objectToWorld, const 
 }
 
 }  // namespace
+
+namespace {
+bool HasRenderer(const engine::SceneObject& o) {
+  for (const auto& c : o.Components())
+    if (dynamic_cast<const engine::Renderer*>(c.get())) return true;
+  return false;
+}
+bool RendererBelow(const engine::SceneObject& o) {
+  for (const engine::SceneObject* child : o.Children())
+    if (HasRenderer(*child) || RendererBelow(*child)) return true;
+  return false;
+}
+}  // namespace
+
+bool SceneDrawer::DrawsItsColliders(const engine::SceneObject& o) {
+  auto [it, added] = collidersDrawn_.try_emplace(o.Id(), false);
+  if (added) {
+    bool alone = !RendererBelow(o);
+    for (const engine::SceneObject* a = &o; a && alone; a = a->Parent()) alone = !HasRenderer(*a);
+    it->second = alone;
+  }
+  return it->second;
+}
+
+#if STICKSTACK_VIEW_PHYSICS
+namespace {
+
+// A solid collider's shape in the world, in a colour by what it is for the game.
+void AddCollider(const engine::Collider& c, const Vec4& colour, DrawList& out) {
+  const engine::SceneObject& o = c.Object();
+  const engine::ShapeDesc d = c.Describe(o.LossyScale());
+  const Mat4 frame = glm::translate(Mat4(1.0f), o.Position()) * glm::mat4_cast(o.Rotation());
+  const Vec3 centre = Vec3(frame * Vec4(d.center, 1));
+  switch (d.kind) {
+    case engine::ShapeDesc::Kind::Box:
+      out.AddMesh(Shape::Box, glm::scale(glm::translate(frame, d.center), d.halfExtents * 2.0f), colour);
+      return;
+    case engine::ShapeDesc::Kind::Sphere: out.AddLimb(centre, centre, d.radius, colour); return;
+    case engine::ShapeDesc::Kind::Capsule: {
+      Vec3 axis(0);
+      axis[d.axis] = d.cylinderHeight * 0.5f;
+      const Vec3 half = Vec3(frame * Vec4(axis, 0));
+      out.AddLimb(centre - half, centre + half, d.radius, colour);
+      return;
+    }
+  }
+}
+
+}  // namespace
 #endif
 
 void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
-#if STICKSTACK_VIEW_RENDER
+#if STICKSTACK_VIEW_PHYSICS
+  for (const auto& c : o.Components()) {
+    const auto* collider = dynamic_cast<const engine::Collider*>(c.get());
+    if (!collider || collider->isTrigger || !collider->Enabled() || collider->IsDestroying()) continue;
+    if (!DrawsItsColliders(o)) break;
+    // Dynamic bodies without a look of their own (ragdoll parts, dropped props) stay unseen.
+    if (const engine::Rigidbody* body = collider->AttachedRigidbody(); body && !body->isKinematic) break;
+    const int layer = o.Layer();
+    const Vec4 colour = layer == obstacleLayer_                          ? Vec4(0.92f, 0.32f, 0.28f, 1)
+                        : (layer == stepLayer_ || layer == endStepLayer_) ? Vec4(0.98f, 0.78f, 0.3f, 1)
+                                                                          : Vec4(0.78f, 0.8f, 0.86f, 1);
+    AddCollider(*collider, colour, out);
+  }
+#endif
   static const engine::ComponentType* const kMesh = &engine::TypeOf<engine::MeshRenderer>();
   static const engine::ComponentType* const kSkinned = &engine::TypeOf<engine::SkinnedMeshRenderer>();
   for (const auto& c : o.Components()) {
@@ -113,10 +180,6 @@ void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
       AddPrimitive(r.mesh, o.LocalToWorld(), r.DeformedSize(), r.center, colour, out);
     }
   }
-#else
-  (void)o;
-  (void)out;
-#endif
 }
 
 }  // namespace view

@@ -3,6 +3,7 @@
 // bodies (capsules on their skeletons, ragdolls included, since those move the same bones), blend
 // shapes, and level geometry that has colliders but no renderer. It only reads the scene; nothing
 // here touches GL, and once warm it allocates nothing.
+#include <unordered_map>
 #include <vector>
 
 #include "engine/scene/scene.h"
@@ -25,8 +26,13 @@ class SceneDrawer {
  private:
   void GatherCamera(const engine::Scene& scene, float aspect, DrawList& out);
   void GatherObject(const engine::SceneObject& o, DrawList& out);
+  // Level geometry without a renderer is drawn from its solid colliders; objects with a renderer
+  // on themselves, an ancestor or a descendant (a stickman's capsule, say) are left to it.
+  bool DrawsItsColliders(const engine::SceneObject& o);
 
   std::vector<engine::WorldCapsule>* capsules_;  // scratch, kept between frames
+  std::unordered_map<int, bool> collidersDrawn_;  // by object id (ids are never reused)
+  int obstacleLayer_ = -2, stepLayer_ = -2, endStepLayer_ = -2;
 };
 
 }  // namespace view
