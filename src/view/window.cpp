@@ -96,7 +96,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   Overlay overlay;
   overlay.visible = options.overlay;
   bool paused = false, quit = false;
-  Uint64 last = SDL_GetPerformanceCounter();
+  Uint64 last = SDL_GetPerformanceCounter(), lastShown = last;
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
 
   while (!quit) {
@@ -122,7 +122,6 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last) / ticks;
     last = now;
-    overlay.AddFrameTime(real);
 
     int width = 0, height = 0;
     context->DrawableSize(width, height);
@@ -135,10 +134,18 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     };
     auto draw = [&] { presenter.Draw(*host.engine, width, height, ui); };
 
+    // The overlay's frame time runs from one shown frame to the next.
+    auto show = [&] {
+      context->Swap();
+      const Uint64 shown = SDL_GetPerformanceCounter();
+      overlay.AddFrameTime(static_cast<double>(shown - lastShown) / ticks);
+      lastShown = shown;
+    };
     if (paused) {
       clock.Reset();
       draw();
-      context->Swap();
+      show();
+      if (!options.vsync) SDL_Delay(15);  // the game stands still: no need to spin
       continue;
     }
     const int due = clock.Advance(real);
@@ -150,7 +157,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
       pointer.Flush();
       host.step(i == due - 1 ? std::function<void()>(draw) : std::function<void()>());
     }
-    context->Swap();
+    show();
   }
   return 0;
 }
