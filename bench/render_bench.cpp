@@ -1,7 +1,6 @@
 // CPU cost of drawing a crowd: 300 animated stickmen (the game's body template, running) rendered
 // offscreen. Reports the time spent reading the scene into the draw list (prepare) and issuing the
 // GL calls (submit) per frame, and the number of draw calls, which must not grow with the crowd.
-#if __has_include("engine/render/render.h") && __has_include("engine/anim/anim.h")
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -97,7 +96,8 @@ void BM_RenderStickmen(benchmark::State& state) {
   state.counters["draw_calls"] = presenter.Stats().drawCalls;
   state.counters["stickmen"] = presenter.Stats().stickmen;
   state.counters["instances"] = static_cast<double>(presenter.Stats().instances);
-  state.counters["prepare_allocs"] = frames > 1 ? static_cast<double>(prepareAllocations) / static_cast<double>(frames - 1) : 0;
+  state.counters["prepare_allocs"] =
+      frames > 1 ? static_cast<double>(prepareAllocations) / static_cast<double>(frames - 1) : 0;
   state.SetLabel(context->RendererName());
 }
 
@@ -105,10 +105,3 @@ void BM_RenderStickmen(benchmark::State& state) {
 
 BENCHMARK(BM_RenderStickmen)->Arg(300)->Arg(30)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
-#else
-#include <cstdio>
-int main() {
-  std::puts("render_bench: this tree has no render or animation module yet; nothing measured");
-  return 0;
-}
-#endif

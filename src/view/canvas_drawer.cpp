@@ -5,16 +5,12 @@
 #include <algorithm>
 #include <cmath>
 
-#if __has_include("engine/ui/ui.h")
-#define STICKSTACK_VIEW_UI 1
 #include "engine/camera/camera.h"
 #include "engine/engine.h"
 #include "engine/ui/ui.h"
-#endif
 
 namespace view {
 
-#if STICKSTACK_VIEW_UI
 namespace {
 
 using engine::Vec2;
@@ -110,8 +106,5 @@ void CanvasDrawer::Draw(const engine::Scene& scene, ImDrawList& d, float pixelsP
     }
   }
 }
-#else
-void CanvasDrawer::Draw(const engine::Scene&, ImDrawList&, float, ImFont*) {}
-#endif
 
 }  // namespace view

@@ -2,18 +2,14 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "view/camera_math.h"
-
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "view/camera_math.h"
 #if __has_include("engine/physics/physics.h")
 #define STICKSTACK_VIEW_PHYSICS 1
 #include "engine/physics/physics.h"
 #endif
-#if __has_include("engine/camera/camera.h")
-#define STICKSTACK_VIEW_CAMERA 1
 #include "engine/camera/camera.h"
-#endif
 
 namespace view {
 
@@ -42,16 +38,12 @@ void SceneDrawer::Gather(const engine::Scene& scene, float aspect, DrawList& out
 }
 
 void SceneDrawer::GatherCamera(const engine::Scene& scene, float aspect, DrawList& out) {
-#if STICKSTACK_VIEW_CAMERA
   if (const engine::Camera* camera = engine::Camera::Main(scene)) {
     const engine::SceneObject& eye = camera->Object();
     out.camera =
         MakeCameraView(eye.Position(), eye.Rotation(), camera->fieldOfView, aspect, camera->nearClip, camera->farClip);
     return;
   }
-#else
-  (void)scene;
-#endif
   // Without a camera in the scene: a view from behind and above the start of the track.
   const Vec3 eye(0, 7, -9);
   out.camera = MakeCameraView(eye, LookRotation(Vec3(0, 1, 6) - eye), 60, aspect);
@@ -132,7 +124,9 @@ void AddCollider(const engine::Collider& c, const Vec4& colour, DrawList& out) {
     case engine::ShapeDesc::Kind::Box:
       out.AddMesh(Shape::Box, glm::scale(glm::translate(frame, d.center), d.halfExtents * 2.0f), colour);
       return;
-    case engine::ShapeDesc::Kind::Sphere: out.AddLimb(centre, centre, d.radius, colour); return;
+    case engine::ShapeDesc::Kind::Sphere:
+      out.AddLimb(centre, centre, d.radius, colour);
+      return;
     case engine::ShapeDesc::Kind::Capsule: {
       Vec3 axis(0);
       axis[d.axis] = d.cylinderHeight * 0.5f;
@@ -155,7 +149,7 @@ void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
     // Dynamic bodies without a look of their own (ragdoll parts, dropped props) stay unseen.
     if (const engine::Rigidbody* body = collider->AttachedRigidbody(); body && !body->isKinematic) break;
     const int layer = o.Layer();
-    const Vec4 colour = layer == obstacleLayer_                          ? Vec4(0.92f, 0.32f, 0.28f, 1)
+    const Vec4 colour = layer == obstacleLayer_                           ? Vec4(0.92f, 0.32f, 0.28f, 1)
                         : (layer == stepLayer_ || layer == endStepLayer_) ? Vec4(0.98f, 0.78f, 0.3f, 1)
                                                                           : Vec4(0.78f, 0.8f, 0.86f, 1);
     AddCollider(*collider, colour, out);

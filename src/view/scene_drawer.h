@@ -30,7 +30,7 @@ class SceneDrawer {
   // on themselves, an ancestor or a descendant (a stickman's capsule, say) are left to it.
   bool DrawsItsColliders(const engine::SceneObject& o);
 
-  std::vector<engine::WorldCapsule>* capsules_;  // scratch, kept between frames
+  std::vector<engine::WorldCapsule>* capsules_;   // scratch, kept between frames
   std::unordered_map<int, bool> collidersDrawn_;  // by object id (ids are never reused)
   int obstacleLayer_ = -2, stepLayer_ = -2, endStepLayer_ = -2;
 };

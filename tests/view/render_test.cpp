@@ -1,6 +1,4 @@
 // The renderer under a real (software) GL context: skipped without a display.
-// (Built once the render, animation and UI modules are in the tree.)
-#if __has_include("engine/render/render.h") && __has_include("engine/anim/anim.h")
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
@@ -126,4 +124,3 @@ TEST_F(RenderTest, PngRoundTripKeepsTopRowFirst) {
 }
 
 }  // namespace
-#endif

@@ -1,8 +1,5 @@
 // The view's sandbox scene (content/sandbox/view_sandbox.json: a track, each kind of primitive, a
 // blend cube, stickmen, a step label and a start screen) drawn under a real GL context.
-// (Built once the camera, render and UI modules are in the tree.)
-#if __has_include("engine/camera/camera.h") && __has_include("engine/render/render.h") && \
-                                                             __has_include("engine/ui/ui.h")
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera.h"
@@ -129,4 +126,3 @@ TEST_F(SandboxTest, TheStartScreenAndTheStepLabelAreDrawnOverTheScene) {
 }
 
 }  // namespace
-#endif

@@ -2,8 +2,6 @@
 // in scripts/test.sh): the first level's frame is not blank, and where the player army's stickmen
 // project the picture shows their colour. Where they are comes from the same run played headless
 // in-process: the game advances identically in both.
-// (Built once the camera and render modules are in the tree.)
-#if __has_include("engine/camera/camera.h") && __has_include("engine/render/render.h")
 #include <gtest/gtest.h>
 #include <stb_image.h>
 #include <unistd.h>
@@ -101,4 +99,3 @@ TEST(Screenshot, FirstLevelShowsThePlayerArmyInItsColour) {
 }
 
 }  // namespace
-#endif

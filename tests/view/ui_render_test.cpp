@@ -1,6 +1,4 @@
 // The canvases and world labels drawn through Dear ImGui, under a real GL context.
-// (Built once the render, animation and UI modules are in the tree.)
-#if __has_include("engine/ui/ui.h") && __has_include("engine/render/render.h")
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera.h"
@@ -112,4 +110,3 @@ TEST_F(UiFixture, WorldLabelsStandWhereTheyProject) {
 }
 
 }  // namespace
-#endif

@@ -8,12 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
-#if __has_include("engine/anim/anim.h") && __has_include("engine/render/render.h")
-#define VIEWTEST_HAVE_BODIES 1
 #include "engine/anim/anim.h"
+#include "engine/engine.h"
 #include "engine/render/render.h"
-#endif
 #include "view/gl_context.h"
 
 namespace viewtest {
@@ -25,7 +22,6 @@ inline engine::EngineOptions ContentOptions() {
   return o;
 }
 
-#if VIEWTEST_HAVE_BODIES
 // A stickman body (templates/stickman_body.json) standing at `at`, playing `state`.
 inline engine::SceneObject* AddBody(engine::Engine& engine, engine::Scene& scene, const engine::Vec3& at,
                                     const std::string& state = "Idle") {
@@ -42,7 +38,6 @@ inline engine::SceneObject* AddBody(engine::Engine& engine, engine::Scene& scene
     if (auto* animator = body->GetComponentInChildren<engine::Animator>()) animator->Play(state);
   return body;
 }
-#endif
 
 // A hidden 3.3 core window; a failure when a display is set but no context opens.
 inline std::unique_ptr<view::GlContext> HiddenContext(int width, int height) {
