@@ -5,13 +5,9 @@
 
 namespace view {
 
-namespace {
-
-// SDL is initialised once per process and shut down when the last context goes.
-int g_liveContexts = 0;
-
-}  // namespace
-
+// SDL starts once and stays up for the life of the process: quitting it would unload the GL
+// driver, whose one-time allocations would then read as leaks to the sanitizers, and a later
+// context in the same process would load the driver all over again.
 bool InitVideo(std::string& error) {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
   // Mouse events that SDL makes up from touches would reach the pointer twice.
@@ -51,21 +47,18 @@ std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string
   }
   if (!window) {
     error = std::string("could not open a window: ") + SDL_GetError();
-    if (!g_liveContexts) SDL_Quit();
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
   if (!context) {
     error = std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
-    if (!g_liveContexts) SDL_Quit();
     return nullptr;
   }
   if (epoxy_gl_version() < 33) {
     error = "the OpenGL driver offers version " + std::to_string(epoxy_gl_version()) + ", 3.3 is needed";
     SDL_GL_DeleteContext(context);
     SDL_DestroyWindow(window);
-    if (!g_liveContexts) SDL_Quit();
     return nullptr;
   }
   SDL_GL_SetSwapInterval(spec.vsync ? 1 : 0);
@@ -73,14 +66,12 @@ std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string
   std::unique_ptr<GlContext> out(new GlContext());
   out->window_ = window;
   out->context_ = context;
-  ++g_liveContexts;
   return out;
 }
 
 GlContext::~GlContext() {
   SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
   SDL_DestroyWindow(window_);
-  if (--g_liveContexts == 0) SDL_Quit();
 }
 
 void GlContext::WindowSize(int& w, int& h) const { SDL_GetWindowSize(window_, &w, &h); }
