@@ -4,12 +4,12 @@ namespace view {
 
 void DrawList::Clear() {
   for (auto& m : meshes_) m.clear();
-  limbs_.clear();
+  for (auto& l : limbs_) l.clear();
   stickmen = 0;
 }
 
 size_t DrawList::InstanceCount() const {
-  size_t n = limbs_.size();
+  size_t n = limbs_[0].size() + limbs_[1].size();
   for (auto& m : meshes_) n += m.size();
   return n;
 }

@@ -33,14 +33,17 @@ class DrawList {
  public:
   void Clear();
 
+  // A colour with alpha below 1 goes to the see-through lists, drawn blended after the rest.
   void AddMesh(Shape shape, const engine::Mat4& model, const engine::Vec4& colour) {
-    meshes_[static_cast<size_t>(shape)].push_back({model, colour});
+    meshes_[Slot(shape, colour)].push_back({model, colour});
   }
   void AddLimb(const engine::Vec3& a, const engine::Vec3& b, float radius, const engine::Vec4& colour) {
-    limbs_.push_back({engine::Vec4(a, radius), engine::Vec4(b, 0), colour});
+    limbs_[colour.w < 1 ? 1 : 0].push_back({engine::Vec4(a, radius), engine::Vec4(b, 0), colour});
   }
-  const std::vector<MeshInstance>& Meshes(Shape s) const { return meshes_[static_cast<size_t>(s)]; }
-  const std::vector<LimbInstance>& Limbs() const { return limbs_; }
+  const std::vector<MeshInstance>& Meshes(Shape s, bool seeThrough = false) const {
+    return meshes_[static_cast<size_t>(s) + (seeThrough ? kShapeCount : 0)];
+  }
+  const std::vector<LimbInstance>& Limbs(bool seeThrough = false) const { return limbs_[seeThrough ? 1 : 0]; }
   size_t InstanceCount() const;
 
   CameraView camera;
@@ -48,8 +51,11 @@ class DrawList {
   int stickmen = 0;  // skeletons drawn this frame (the overlay shows it)
 
  private:
-  std::array<std::vector<MeshInstance>, kShapeCount> meshes_;
-  std::vector<LimbInstance> limbs_;
+  static size_t Slot(Shape s, const engine::Vec4& colour) {
+    return static_cast<size_t>(s) + (colour.w < 1 ? kShapeCount : 0);
+  }
+  std::array<std::vector<MeshInstance>, 2 * kShapeCount> meshes_;
+  std::array<std::vector<LimbInstance>, 2> limbs_;
 };
 
 }  // namespace view

@@ -191,6 +191,39 @@ void Renderer::SetFrameUniforms(const Shader& s, const DrawList& list) {
   glUniform2f(s.Uniform("uFogRange"), 60.0f, 220.0f);
 }
 
+void Renderer::DrawPass(const DrawList& list, bool seeThrough) {
+  bool meshUniforms = false;
+  for (int s = 0; s < kShapeCount; ++s) {
+    const auto& items = list.Meshes(static_cast<Shape>(s), seeThrough);
+    if (items.empty()) continue;
+    if (!meshUniforms) {
+      meshShader_.Use();
+      SetFrameUniforms(meshShader_, list);
+      meshUniforms = true;
+    }
+    Batch& b = shapes_[static_cast<size_t>(s)];
+    // Planes are seen from both sides (the track from below in a death view).
+    if (static_cast<Shape>(s) == Shape::Plane) glDisable(GL_CULL_FACE);
+    glBindVertexArray(b.vao);
+    Upload(b.instances, b.instanceCapacity, items.data(), items.size() * sizeof(MeshInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
+    if (static_cast<Shape>(s) == Shape::Plane) glEnable(GL_CULL_FACE);
+    ++stats_.drawCalls;
+    stats_.instances += items.size();
+  }
+  const auto& limbs = list.Limbs(seeThrough);
+  if (!limbs.empty()) {
+    limbShader_.Use();
+    SetFrameUniforms(limbShader_, list);
+    glBindVertexArray(limbs_.vao);
+    Upload(limbs_.instances, limbs_.instanceCapacity, limbs.data(), limbs.size() * sizeof(LimbInstance));
+    glDrawElementsInstanced(GL_TRIANGLES, limbs_.indexCount, GL_UNSIGNED_INT, nullptr,
+                            static_cast<GLsizei>(limbs.size()));
+    ++stats_.drawCalls;
+    stats_.instances += limbs.size();
+  }
+}
+
 void Renderer::Render(const DrawList& list, int width, int height) {
   stats_ = {};
   glViewport(0, 0, width, height);
@@ -205,33 +238,15 @@ void Renderer::Render(const DrawList& list, int width, int height) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
 
-  meshShader_.Use();
-  SetFrameUniforms(meshShader_, list);
-  for (int s = 0; s < kShapeCount; ++s) {
-    const auto& items = list.Meshes(static_cast<Shape>(s));
-    if (items.empty()) continue;
-    Batch& b = shapes_[static_cast<size_t>(s)];
-    // Planes are seen from both sides (the track from below in a death view).
-    if (static_cast<Shape>(s) == Shape::Plane) glDisable(GL_CULL_FACE);
-    glBindVertexArray(b.vao);
-    Upload(b.instances, b.instanceCapacity, items.data(), items.size() * sizeof(MeshInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, b.indexCount, GL_UNSIGNED_INT, nullptr, static_cast<GLsizei>(items.size()));
-    if (static_cast<Shape>(s) == Shape::Plane) glEnable(GL_CULL_FACE);
-    ++stats_.drawCalls;
-    stats_.instances += items.size();
-  }
-
-  if (!list.Limbs().empty()) {
-    limbShader_.Use();
-    SetFrameUniforms(limbShader_, list);
-    glBindVertexArray(limbs_.vao);
-    Upload(limbs_.instances, limbs_.instanceCapacity, list.Limbs().data(), list.Limbs().size() * sizeof(LimbInstance));
-    glDrawElementsInstanced(GL_TRIANGLES, limbs_.indexCount, GL_UNSIGNED_INT, nullptr,
-                            static_cast<GLsizei>(list.Limbs().size()));
-    ++stats_.drawCalls;
-    stats_.instances += list.Limbs().size();
-  }
-
+  DrawPass(list, false);
+  // See-through things after everything solid, blended over it, without hiding what lies behind
+  // them from each other.
+  glEnable(GL_BLEND);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glDepthMask(GL_FALSE);
+  DrawPass(list, true);
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
   glBindVertexArray(0);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The 3D renderer: one instanced draw per procedural shape in use and one for all limbs of all
-// stickmen. The number of draw calls depends on what kinds of thing are on
-// screen, never on how many.
+// stickmen, then the same again for whatever is see-through. The number of draw calls depends on what kinds of thing
+// are on screen, never on how many.
 #include <array>
 #include <string>
 
@@ -37,6 +37,7 @@ class Renderer {
   };
   void Upload(unsigned& buffer, size_t& capacity, const void* data, size_t bytes);
   void SetFrameUniforms(const Shader& s, const DrawList& list);
+  void DrawPass(const DrawList& list, bool seeThrough);
 
   Shader meshShader_, limbShader_;
   std::array<Batch, kShapeCount> shapes_{};

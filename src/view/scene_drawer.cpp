@@ -17,9 +17,6 @@ using engine::Mat4;
 using engine::Vec3;
 using engine::Vec4;
 
-SceneDrawer::SceneDrawer() : capsules_(new std::vector<engine::WorldCapsule>()) { capsules_->reserve(64); }
-SceneDrawer::~SceneDrawer() { delete capsules_; }
-
 void SceneDrawer::Gather(const engine::Scene& scene, float aspect, DrawList& out) {
   out.Clear();
   if (obstacleLayer_ == -2) {
@@ -166,10 +163,10 @@ void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
       const auto& r = static_cast<const engine::SkinnedMeshRenderer&>(*c);
       if (!r.IsVisible()) continue;
       const Vec4 colour = r.Colour();
-      capsules_->clear();
-      r.AppendCapsules(*capsules_);
-      for (const engine::WorldCapsule& part : *capsules_) out.AddLimb(part.a, part.b, part.radius, colour);
-      if (!capsules_->empty()) ++out.stickmen;
+      capsules_.clear();
+      r.AppendCapsules(capsules_);
+      for (const engine::WorldCapsule& part : capsules_) out.AddLimb(part.a, part.b, part.radius, colour);
+      if (!capsules_.empty()) ++out.stickmen;
       // Blend shapes deform the primitive's size.
       AddPrimitive(r.mesh, o.LocalToWorld(), r.DeformedSize(), r.center, colour, out);
     }

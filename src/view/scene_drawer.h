@@ -6,20 +6,14 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "view/draw_list.h"
-
-namespace engine {
-struct WorldCapsule;
-struct ComponentType;
-}  // namespace engine
 
 namespace view {
 
 class SceneDrawer {
  public:
-  SceneDrawer();
-  ~SceneDrawer();
   // `aspect` is the target's width over height.
   void Gather(const engine::Scene& scene, float aspect, DrawList& out);
 
@@ -30,7 +24,7 @@ class SceneDrawer {
   // on themselves, an ancestor or a descendant (a stickman's capsule, say) are left to it.
   bool DrawsItsColliders(const engine::SceneObject& o);
 
-  std::vector<engine::WorldCapsule>* capsules_;   // scratch, kept between frames
+  std::vector<engine::WorldCapsule> capsules_;    // scratch, kept between frames
   std::unordered_map<int, bool> collidersDrawn_;  // by object id (ids are never reused)
   int obstacleLayer_ = -2, stepLayer_ = -2, endStepLayer_ = -2;
 };

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/engine.h"
 #include "view/camera_math.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
+#include "view/renderer.h"
 #include "view_test_support.h"
 
 namespace {
@@ -97,6 +99,28 @@ TEST_F(RenderTest, DrawCallsDoNotGrowWithTheCrowd) {
   EXPECT_GE(one, 2) << "the limbs and the weapons' boxes";
   EXPECT_EQ(presenter.Stats().drawCalls, one);
   EXPECT_EQ(presenter.Stats().instances, 100u * perStickman);
+}
+
+TEST_F(RenderTest, SeeThroughThingsBlendOverWhatIsBehind) {
+  VIEWTEST_NEED_GL(context, 64, 64);
+  view::Renderer renderer;
+  view::Offscreen target;
+  std::string error;
+  ASSERT_TRUE(renderer.Init(error)) << error;
+  ASSERT_TRUE(target.Resize(64, 64, error)) << error;
+  view::DrawList list;
+  list.camera = view::MakeCameraView({0, 0, -5}, engine::IdentityQuat(), 40, 1);
+  list.clearColour = {0, 0, 1, 1};
+  // Half-transparent red in front of the blue background: a mix of both.
+  list.AddMesh(view::Shape::Box, glm::scale(engine::Mat4(1.0f), Vec3(2, 2, 0.1f)), {1, 0, 0, 0.5f});
+  target.Bind();
+  renderer.Render(list, 64, 64);
+  view::Offscreen::Unbind();
+  const auto px = target.ReadPixels();
+  const uint8_t* c = &px[(32 * 64 + 32) * 4];
+  EXPECT_GT(c[0], 40) << "some red";
+  EXPECT_GT(c[2], 80) << "and the blue behind it";
+  EXPECT_EQ(renderer.Stats().drawCalls, 1);
 }
 
 TEST_F(RenderTest, PngRoundTripKeepsTopRowFirst) {

@@ -54,6 +54,18 @@ TEST_F(SceneDrawerTest, MeshRenderersArePlacedWithTheirSizeAndCentre) {
   EXPECT_EQ(boxes[0].colour, engine::Vec4(1, 0, 0, 1));
 }
 
+TEST_F(SceneDrawerTest, SeeThroughColoursGoToTheirOwnLists) {
+  engine::Scene& scene = engine.NewEmptyScene();
+  auto* glass = scene.CreateObject("Glass")->AddComponent<engine::MeshRenderer>();
+  glass->Material().colour = {1, 1, 1, 0.5f};
+  scene.CreateObject("Solid")->AddComponent<engine::MeshRenderer>();
+  const auto& l = Gather();
+  ASSERT_EQ(l.Meshes(view::Shape::Box).size(), 1u);
+  ASSERT_EQ(l.Meshes(view::Shape::Box, true).size(), 1u);
+  EXPECT_EQ(l.Meshes(view::Shape::Box, true)[0].colour.w, 0.5f);
+  EXPECT_EQ(l.InstanceCount(), 2u);
+}
+
 TEST_F(SceneDrawerTest, ACapsuleRendererIsATrueCapsuleWhateverItsProportions) {
   engine::Scene& scene = engine.NewEmptyScene();
   auto* o = scene.CreateObject("Pillar");
