@@ -2,14 +2,11 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "engine/camera/camera.h"
 #include "engine/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "view/camera_math.h"
-#if __has_include("engine/physics/physics.h")
-#define STICKSTACK_VIEW_PHYSICS 1
-#include "engine/physics/physics.h"
-#endif
-#include "engine/camera/camera.h"
 
 namespace view {
 
@@ -108,7 +105,6 @@ bool SceneDrawer::DrawsItsColliders(const engine::SceneObject& o) {
   return it->second;
 }
 
-#if STICKSTACK_VIEW_PHYSICS
 namespace {
 
 // A solid collider's shape in the world, in a colour by what it is for the game.
@@ -135,23 +131,22 @@ void AddCollider(const engine::Collider& c, const Vec4& colour, DrawList& out) {
 }
 
 }  // namespace
-#endif
 
 void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
-#if STICKSTACK_VIEW_PHYSICS
   for (const auto& c : o.Components()) {
     const auto* collider = dynamic_cast<const engine::Collider*>(c.get());
     if (!collider || collider->isTrigger || !collider->Enabled() || collider->IsDestroying()) continue;
     if (!DrawsItsColliders(o)) break;
     // Dynamic bodies without a look of their own (ragdoll parts, dropped props) stay unseen.
-    if (const engine::Rigidbody* body = collider->AttachedRigidbody(); body && !body->isKinematic) break;
+    if (const engine::Rigidbody* body = collider->AttachedRigidbody();
+        body && (!body->isKinematic || body->IsRagdollPart()))
+      break;
     const int layer = o.Layer();
     const Vec4 colour = layer == obstacleLayer_                           ? Vec4(0.92f, 0.32f, 0.28f, 1)
                         : (layer == stepLayer_ || layer == endStepLayer_) ? Vec4(0.98f, 0.78f, 0.3f, 1)
                                                                           : Vec4(0.78f, 0.8f, 0.86f, 1);
     AddCollider(*collider, colour, out);
   }
-#endif
   static const engine::ComponentType* const kMesh = &engine::TypeOf<engine::MeshRenderer>();
   static const engine::ComponentType* const kSkinned = &engine::TypeOf<engine::SkinnedMeshRenderer>();
   for (const auto& c : o.Components()) {

@@ -1,17 +1,13 @@
 // What the scene drawer reads from a scene, without GL: level geometry drawn from its colliders
 // where nothing else draws it, and the draw list's instances.
-// (The collider cases are built once the physics module is in the tree.)
 #include "view/scene_drawer.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/physics/physics.h"
 #include "engine/render/render.h"
 #include "view_test_support.h"
-#if __has_include("engine/physics/physics.h")
-#include "engine/physics/physics.h"
-#define VIEWTEST_HAVE_PHYSICS 1
-#endif
 
 namespace {
 
@@ -20,9 +16,7 @@ using engine::Vec3;
 struct SceneDrawerTest : ::testing::Test {
   SceneDrawerTest() : engine(viewtest::ContentOptions()) {
     engine::RegisterRender();
-#if VIEWTEST_HAVE_PHYSICS
     engine::RegisterPhysics(engine);
-#endif
   }
   const view::DrawList& Gather() {
     drawer.Gather(*engine.ActiveScene(), 9.0f / 16.0f, list);
@@ -90,7 +84,6 @@ TEST_F(SceneDrawerTest, AStickmanBodyIsOneStickmanOfInstancedCapsules) {
   for (auto& limb : l.Limbs()) EXPECT_EQ(limb.colour, r->Colour());
 }
 
-#if VIEWTEST_HAVE_PHYSICS
 TEST_F(SceneDrawerTest, SolidCollidersWithoutARendererDrawTheLevel) {
   engine::Scene& scene = engine.NewEmptyScene();
   auto* track = scene.CreateObject("Track");
@@ -127,6 +120,5 @@ TEST_F(SceneDrawerTest, SolidCollidersWithoutARendererDrawTheLevel) {
   EXPECT_NEAR(glm::distance(Vec3(armLimb.a), Vec3(armLimb.b)), 1.0f, 1e-5f) << "height 2, radius 0.5";
   EXPECT_GT(armLimb.colour.x, armLimb.colour.z) << "obstacles in warning red";
 }
-#endif
 
 }  // namespace
