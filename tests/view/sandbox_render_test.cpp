@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/camera/camera.h"
+#include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
@@ -18,6 +19,7 @@ struct SandboxTest : ::testing::Test {
     engine::RegisterRender();
     engine::RegisterUi();
     engine::RegisterCamera();
+    engine::RegisterPhysics(engine);
   }
   void SetUp() override {
     if (!viewtest::HaveDisplay())
@@ -85,6 +87,14 @@ TEST_F(SandboxTest, APrimitiveAndTheBlendCubeShowTheirMaterialAndSize) {
   EXPECT_TRUE(viewtest::ShowsColour(At(px, side), red));
   const uint8_t* door = At(px, camera->WorldToViewport({-1.2f, 0.75f, 8.8f}));
   EXPECT_TRUE(viewtest::ShowsColour(door, red)) << int(door[0]) << "," << int(door[1]) << "," << int(door[2]);
+}
+
+TEST_F(SandboxTest, AWallWithOnlyAColliderIsDrawnFromIt) {
+  const auto px = Render();
+  const engine::Camera* camera = engine::Camera::Main(*engine.ActiveScene());
+  const uint8_t* wall = At(px, camera->WorldToViewport({2.1f, 0.5f, 10}));
+  EXPECT_TRUE(viewtest::ShowsColour(wall, {0.78f, 0.8f, 0.86f, 1}))
+      << int(wall[0]) << "," << int(wall[1]) << "," << int(wall[2]);
 }
 
 TEST_F(SandboxTest, ADeadStickmanTurnsDarkGreyAndAHiddenBodyGoes) {
