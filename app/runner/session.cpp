@@ -66,6 +66,13 @@ void Session::QueueClick(const std::string& objectName) {
   live_.push_back(a);
 }
 
+void Session::QueueCall(const std::string& call) {
+  InputAction a;
+  a.kind = InputAction::Call;
+  a.text = call;
+  live_.push_back(a);
+}
+
 void Session::Apply(const InputAction& a) {
   engine::Engine& e = *engine_;
   const std::string where = a.line > 0 ? "input line " + std::to_string(a.line) + ": " : "input: ";

@@ -36,6 +36,8 @@ class Session {
   // Live input from the window: applied at the next frame boundary and recorded with its time.
   void QueuePointer(const engine::PointerEvent& e);
   void QueueClick(const std::string& objectName);
+  // "Type.Method", as an input script's call.
+  void QueueCall(const std::string& call);
 
   bool WriteDump(const std::string& path, std::string& error) const;
   // Writes the recording and the final dump asked for on the command line.

@@ -29,6 +29,8 @@ struct Host {
   std::function<void(const std::function<void()>& draw)> step;
   // Live input, applied at the next frame boundary (the runner records it for `--record`).
   std::function<void(const engine::PointerEvent&)> queuePointer;
+  // A public operation for the session to call at the next frame boundary (recorded too).
+  std::function<void(const std::string&)> queueCall;
 };
 
 // Runs until the player quits (or, in screenshot mode, until the PNG is written). Returns the

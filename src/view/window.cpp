@@ -70,6 +70,16 @@ void ChooseSize(const WindowOptions& options, bool screenshot, int& width, int& 
   }
 }
 
+// A line of help along the bottom of the window.
+void DrawHint(const char* text) {
+  ImDrawList* dl = ImGui::GetForegroundDrawList();
+  const ImVec2 size = ImGui::CalcTextSize(text);
+  const ImVec2 display = ImGui::GetIO().DisplaySize;
+  const ImVec2 at((display.x - size.x) * 0.5f, display.y - size.y - 24);
+  dl->AddRectFilled(ImVec2(at.x - 10, at.y - 6), ImVec2(at.x + size.x + 10, at.y + size.y + 6), IM_COL32(0, 0, 0, 140), 6);
+  dl->AddText(at, IM_COL32(255, 255, 255, 255), text);
+}
+
 }  // namespace
 
 int RunWindow(const WindowOptions& options, const Host& host) {
@@ -95,7 +105,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   });
   Overlay overlay;
   overlay.visible = options.overlay;
-  bool paused = false, quit = false;
+  bool paused = false, quit = false, started = false;
   Uint64 last = SDL_GetPerformanceCounter(), lastShown = last;
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -114,6 +124,10 @@ int RunWindow(const WindowOptions& options, const Host& host) {
           pointer.Release();
         } else if (e.key.keysym.sym == SDLK_F1) {
           overlay.visible = !overlay.visible;
+        } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused) {
+          // Starts the run, as the start screen's button will.
+          if (host.queueCall) host.queueCall("EventManager.StartGameEvent");
+          started = true;
         }
       }
       if (!paused) pointer.Handle(e, windowW, windowH);
@@ -129,6 +143,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     host.engine->pointer.screenSize =
         engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     auto ui = [&] {
+      if (!started) DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
       overlay.Draw(presenter.Stats());
       if (paused && DrawPausePanel(paused)) quit = true;
     };
