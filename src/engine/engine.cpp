@@ -75,17 +75,22 @@ std::shared_ptr<AsyncLoad> Engine::LoadSceneAsync(int buildIndex) {
   return op;
 }
 
-bool Engine::LoadNow(int buildIndex) {
-  loading_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{loading_};
-  const std::string& file = content.SceneFile(buildIndex);
+namespace {
+// Raises a flag for the lifetime of a scope: a load under way.
+struct LoadingScope {
+  explicit LoadingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~LoadingScope() { flag_ = false; }
+  bool& flag_;
+};
+}  // namespace
+
+bool Engine::BuildAndSwitch(const std::string& file, const std::string& name, int buildIndex) {
+  LoadingScope loading(loading_);
   std::vector<ContentError> errors;
   SceneSpec spec;
-  auto next = std::make_unique<Scene>(*this, content.SceneName(buildIndex), buildIndex);
+  auto next = std::make_unique<Scene>(*this, name, buildIndex);
   if (physicsFactory) next->SetPhysics(physicsFactory(*next));
+  // The old scene goes only once the new one has passed every check.
   bool ok = content.ParseScene(file, spec, errors) &&
             content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
   if (!ok) {
@@ -97,26 +102,12 @@ bool Engine::LoadNow(int buildIndex) {
   return true;
 }
 
+bool Engine::LoadNow(int buildIndex) {
+  return BuildAndSwitch(content.SceneFile(buildIndex), content.SceneName(buildIndex), buildIndex);
+}
+
 bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
-  {
-    loading_ = true;
-    struct Done {
-      bool& flag;
-      ~Done() { flag = false; }
-    } done{loading_};
-    std::vector<ContentError> errors;
-    SceneSpec spec;
-    auto next = std::make_unique<Scene>(*this, std::filesystem::path(path).stem().string(), buildIndex);
-    if (physicsFactory) next->SetPhysics(physicsFactory(*next));
-    bool ok = content.ParseScene(path, spec, errors) &&
-              content.BuildScene(spec, *next, errors, [this] { SwitchTo(nullptr); });
-    if (!ok) {
-      for (auto& e : errors) log.Warning("scene not loaded: " + e.ToString());
-      return false;
-    }
-    scene_ = std::move(next);
-    physicsAccumulator_ = 0;
-  }
+  if (!BuildAndSwitch(path, std::filesystem::path(path).stem().string(), buildIndex)) return false;
   // As after a load from the build list: one that its hooks asked for follows it.
   if (pendingLoad_ && !inFrame_) RunPendingLoad();
   return true;
@@ -125,11 +116,7 @@ bool Engine::LoadSceneFile(const std::string& path, int buildIndex) {
 Scene& Engine::NewEmptyScene(const std::string& name) {
   // A load asked for by the old scene's teardown hooks waits for the end of the next frame: it
   // must not replace the scene handed back here.
-  loading_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{loading_};
+  LoadingScope loading(loading_);
   SwitchTo(nullptr);
   scene_ = std::make_unique<Scene>(*this, name, -1);
   if (physicsFactory) scene_->SetPhysics(physicsFactory(*scene_));

@@ -93,6 +93,7 @@ class Engine {
  private:
   void SwitchTo(std::unique_ptr<Scene> next);
   bool LoadNow(int buildIndex);
+  bool BuildAndSwitch(const std::string& file, const std::string& name, int buildIndex);
   void RunPhysics();
   void RunPendingLoad();
 
