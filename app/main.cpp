@@ -25,22 +25,7 @@ int main(int argc, char** argv) {
   if (options.check) return runner::RunCheck(options);
   if (!options.headless) {
 #ifdef STICKSTACK_HAS_VIEW
-    std::string error;
-    auto session = runner::Session::Open(options, error);
-    if (!session) {
-      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
-      return 2;
-    }
-    if (!session->Start(error)) {
-      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
-      return 1;
-    }
-    const int code = view::RunWindow(options, *session);
-    if (!session->Finish(error)) {
-      std::fprintf(stderr, "stickstack: %s\n", error.c_str());
-      return 1;
-    }
-    return code;
+    return runner::RunSession(options, [&options](runner::Session& s) { return view::RunWindow(options, s); });
 #else
     std::printf("stickstack: no window in this build; running headless\n");
 #endif

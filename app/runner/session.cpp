@@ -159,7 +159,7 @@ bool Session::Finish(std::string& error) {
   return true;
 }
 
-int RunHeadless(const Options& options) {
+int RunSession(const Options& options, const std::function<int(Session&)>& play) {
   std::string error;
   auto session = Session::Open(options, error);
   if (!session) {
@@ -170,16 +170,24 @@ int RunHeadless(const Options& options) {
     std::fprintf(stderr, "stickstack: %s\n", error.c_str());
     return 1;
   }
-  const long frames = static_cast<long>(std::ceil(options.seconds / options.dt - 1e-6));
-  for (long i = 0; i < frames; ++i) session->Step();
+  const int code = play(*session);
   if (!session->Finish(error)) {
     std::fprintf(stderr, "stickstack: %s\n", error.c_str());
     return 1;
   }
-  engine::Engine& e = session->GetEngine();
-  std::printf("stopped after %.3f s (%ld frames) in scene \"%s\" (build index %d)\n", session->Now(), session->Frames(),
-              e.ActiveScene() ? e.ActiveScene()->Name().c_str() : "", e.ActiveScene() ? e.ActiveScene()->BuildIndex() : -1);
-  return 0;
+  return code;
+}
+
+int RunHeadless(const Options& options) {
+  return RunSession(options, [&options](Session& session) {
+    const long frames = static_cast<long>(std::ceil(options.seconds / options.dt - 1e-6));
+    for (long i = 0; i < frames; ++i) session.Step();
+    engine::Engine& e = session.GetEngine();
+    std::printf("stopped after %.3f s (%ld frames) in scene \"%s\" (build index %d)\n", session.Now(),
+                session.Frames(), e.ActiveScene() ? e.ActiveScene()->Name().c_str() : "",
+                e.ActiveScene() ? e.ActiveScene()->BuildIndex() : -1);
+    return 0;
+  });
 }
 
 int RunCheck(const Options& options) {

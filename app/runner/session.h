@@ -56,6 +56,9 @@ class Session {
   long frames_ = 0;
 };
 
+// Opens and starts a session, hands it to `play`, then writes the recording and the final dump.
+// Returns the exit code (2 for bad input, 1 when the game cannot start or save).
+int RunSession(const Options& options, const std::function<int(Session&)>& play);
 // `stickstack --headless`: runs for --seconds of simulated time. Returns the exit code.
 int RunHeadless(const Options& options);
 // `stickstack --check`: loads every scene and template; prints each error.
