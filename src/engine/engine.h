@@ -86,6 +86,9 @@ class Engine {
   // --- the loop -------------------------------------------------------------------------------
   void Frame(float dt, const std::function<void()>& draw = {});
   long FrameCount() const { return time.frameCount; }
+  // Object ids are unique within one engine and count from 1, so that two runs of the same game
+  // in one process number their objects alike.
+  int NextObjectId() { return nextObjectId_++; }
 
   // How a scene's physics world is made; set by the physics module.
   std::function<std::unique_ptr<ScenePhysics>(Scene&)> physicsFactory;
@@ -105,6 +108,7 @@ class Engine {
   double physicsAccumulator_ = 0;
   bool inFrame_ = false;
   bool loading_ = false;
+  int nextObjectId_ = 1;
   Engine* previous_ = nullptr;
 };
 

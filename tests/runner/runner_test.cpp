@@ -89,8 +89,6 @@ TEST(Runner, AScriptCallingNextLevelMovesOnAndTheRunIsRepeatable) {
   // Same content, seed and script from the same saved state: the same dump.
   std::filesystem::remove(dir.File("prefs.json"));
   json second = RunSession(o);
-  first.erase("objects");  // object ids count up within one process
-  second.erase("objects");
   EXPECT_EQ(first, second);
 }
 

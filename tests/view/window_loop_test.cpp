@@ -41,18 +41,6 @@ nlohmann::json ReadJson(const std::string& path) {
   return nlohmann::json::parse(in);
 }
 
-// Object ids count up per process, not per engine: number them by creation order so that a
-// dump of this process compares with one of a fresh process.
-nlohmann::json Renumbered(nlohmann::json dump) {
-  std::map<int, int> order;
-  for (auto& o : dump["objects"]) order.emplace(o["id"].get<int>(), static_cast<int>(order.size()) + 1);
-  for (auto& o : dump["objects"]) {
-    o["id"] = order[o["id"].get<int>()];
-    if (!o["parent"].is_null()) o["parent"] = order[o["parent"].get<int>()];
-  }
-  return dump;
-}
-
 TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
   if (!viewtest::HaveDisplay())
     GTEST_SKIP() << "no DISPLAY: the window tests run under Xvfb (scripts/test.sh starts one)";
@@ -118,7 +106,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
                               options.record + "' --seconds " + seconds + " --dump-state '" + headlessDump + "' > '" +
                               dir + "/headless.txt' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  nlohmann::json a = Renumbered(ReadJson(options.dumpState)), b = Renumbered(ReadJson(headlessDump));
+  nlohmann::json a = ReadJson(options.dumpState), b = ReadJson(headlessDump);
   EXPECT_EQ(a["frame"], b["frame"]);
   EXPECT_EQ(a, b) << "the window's run and its headless replay end in the same state";
 }

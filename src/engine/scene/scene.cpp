@@ -9,11 +9,6 @@
 
 namespace engine {
 
-namespace {
-int g_nextObjectId = 1;
-
-}  // namespace
-
 template <class Fn>
 void Scene::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
   // By index: hooks may add components, which appends to the list.
@@ -46,7 +41,7 @@ Scene::~Scene() {
   objects_.clear();
 }
 
-int Scene::NextObjectId() { return g_nextObjectId++; }
+int Scene::NextObjectId() { return engine_.NextObjectId(); }
 
 // --- objects ----------------------------------------------------------------------------------
 
