@@ -8,6 +8,20 @@ namespace engine {
 
 RoutineScheduler::~RoutineScheduler() { Clear(); }
 
+// Counts a pass under way and tidies up when the outermost one ends, also when a routine throws:
+// records must not pile up behind an exception that a caller caught.
+class RoutineScheduler::PassScope {
+ public:
+  explicit PassScope(RoutineScheduler& s) : s_(s) { ++s_.depth_; }
+  ~PassScope() {
+    --s_.depth_;
+    s_.Compact();
+  }
+
+ private:
+  RoutineScheduler& s_;
+};
+
 RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   if (!routine) return 0;
   auto rec = std::make_unique<Record>();
@@ -18,10 +32,8 @@ RoutineId RoutineScheduler::Start(Component* owner, Routine routine) {
   Record& r = *rec;
   const RoutineId id = r.id;
   records_.push_back(std::move(rec));
-  ++depth_;
+  PassScope pass(*this);
   Drive(r);
-  --depth_;
-  Compact();
   return id;
 }
 
@@ -126,26 +138,22 @@ bool RoutineScheduler::Ready(const Record& r, bool endOfFrame) const {
 
 void RoutineScheduler::ResumeFrame() {
   ++pass_;
-  ++depth_;
+  PassScope scope(*this);
   const size_t n = records_.size();  // routines started during the pass wait for the next one
   for (size_t i = 0; i < n; ++i) {
     Record& r = *records_[i];
     if (Ready(r, false)) Drive(r);
   }
-  --depth_;
-  Compact();
 }
 
 void RoutineScheduler::ResumeEndOfFrame() {
   ++pass_;
-  ++depth_;
+  PassScope scope(*this);
   const size_t n = records_.size();
   for (size_t i = 0; i < n; ++i) {
     Record& r = *records_[i];
     if (Ready(r, true)) Drive(r);
   }
-  --depth_;
-  Compact();
 }
 
 void RoutineScheduler::Clear() {

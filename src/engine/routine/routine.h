@@ -138,6 +138,7 @@ class RoutineScheduler {
   void Destroy(Record& r);
   bool Ready(const Record& r, bool endOfFrame) const;
   void Compact();
+  class PassScope;
 
   const Time& time_;
   std::vector<std::unique_ptr<Record>> records_;

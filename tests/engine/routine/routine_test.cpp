@@ -438,3 +438,28 @@ TEST(RoutineStart, IsRefusedOnAnInactiveObject) {
 }
 
 }  // namespace
+
+namespace {
+
+engine::Routine ThrowsAfterAFrame() {
+  co_await engine::NextFrame{};
+  throw std::runtime_error("boom");
+}
+
+TEST(RoutineError, ReachesTheCallerAndLeavesNoRecordBehind) {
+  engine::EngineOptions o;
+  o.contentDir = "";
+  o.echoLog = false;
+  engine::Engine e(o);
+  engine::Scene& s = e.NewEmptyScene();
+  auto* c = s.CreateObject("holder")->AddComponent<Holder>();
+  c->StartRoutine(ThrowsAfterAFrame());
+  int ticks = 0;
+  c->StartRoutine(Forever(&ticks));
+  EXPECT_THROW(e.Frame(1.0f / 60), std::runtime_error);
+  EXPECT_EQ(s.Routines().Count(), 1u);  // the thrower is gone, the other one runs on
+  e.Frame(1.0f / 60);
+  EXPECT_GE(ticks, 2);
+}
+
+}  // namespace
