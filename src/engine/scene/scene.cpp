@@ -24,12 +24,22 @@ Scene::Scene(Engine& engine, std::string name, int buildIndex)
 Scene::~Scene() {
   tearingDown_ = true;
   // Every component is disabled before any is destroyed, so that handlers leave the event bus
-  // while the rest of the scene still exists.
-  for (size_t i = 0; i < objects_.size(); ++i)
-    for (auto& c : objects_[i]->components_) Disable(*c);
-  for (size_t i = 0; i < objects_.size(); ++i)
-    for (auto& c : objects_[i]->components_)
-      if (c->awoken_) c->OnDestroy();
+  // while the rest of the scene still exists. Hooks may still add components or objects; those
+  // are disabled and destroyed in a further round (by index: the lists may grow).
+  std::unordered_set<const Component*> destroyed;
+  for (int round = 0; round < 8; ++round) {
+    bool any = false;
+    for (size_t i = 0; i < objects_.size(); ++i)
+      for (size_t k = 0; k < objects_[i]->components_.size(); ++k) Disable(*objects_[i]->components_[k]);
+    for (size_t i = 0; i < objects_.size(); ++i)
+      for (size_t k = 0; k < objects_[i]->components_.size(); ++k) {
+        Component* c = objects_[i]->components_[k].get();
+        if (!destroyed.insert(c).second) continue;
+        any = true;
+        if (c->awoken_) c->OnDestroy();
+      }
+    if (!any) break;
+  }
   routines_.Clear();
   calls_.clear();
   physics_.reset();
@@ -285,14 +295,16 @@ void Scene::FlushDestroyed() {
     for (SceneObject* root : objs) {
       std::vector<SceneObject*> subtree;
       CollectSubtree(*root, subtree);
+      // By index: a hook may add a component to an object that is going.
       for (SceneObject* o : subtree)
-        for (auto& c : o->components_) Disable(*c);
+        for (size_t k = 0; k < o->components_.size(); ++k) Disable(*o->components_[k]);
       for (SceneObject* o : subtree)
-        for (auto& c : o->components_) {
-          if (c->awoken_ && !deadComponents.count(c.get())) c->OnDestroy();
-          routines_.StopAll(c.get());
+        for (size_t k = 0; k < o->components_.size(); ++k) {
+          Component* c = o->components_[k].get();
+          if (c->awoken_ && !deadComponents.count(c)) c->OnDestroy();
+          routines_.StopAll(c);
           CancelCalls(*c, {});
-          deadComponents.insert(c.get());
+          deadComponents.insert(c);
         }
       for (SceneObject* o : subtree) {
         o->MarkDead();
