@@ -146,13 +146,16 @@ TEST(Runner, CheckReportsEveryBrokenFileAndField) {
   dir.Write("content/build.json", R"({"scenes": ["scenes/A.json", "scenes/B.json", "scenes/C.json"]})");
   dir.Write("content/scenes/A.json", R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "sceneType": "Sideways"}]}]})");
   dir.Write("content/scenes/B.json", R"({"objects": [{"name": "S", "components": [{"type": "NoSuchThing"}]}]})");
-  dir.Write("content/scenes/C.json", R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "speed": 3}]}]})");
+  dir.Write("content/scenes/C.json", R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "speed": 3}]},
+      {"name": "T", "components": [{"type": "SceneSystem", "sceneType": 7}]}]})");
   EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 1);
   const std::string err = dir.Read("stderr.txt");
   EXPECT_NE(err.find("scenes/A.json: object \"S\": field \"SceneSystem.sceneType\""), std::string::npos) << err;
   EXPECT_NE(err.find("scenes/B.json: object \"S\""), std::string::npos) << err;
   EXPECT_NE(err.find("NoSuchThing"), std::string::npos) << err;
   EXPECT_NE(err.find("scenes/C.json: object \"S\": field \"SceneSystem.speed\""), std::string::npos) << err;
+  EXPECT_NE(err.find("scenes/C.json: object \"T\": field \"SceneSystem.sceneType\": expected one of"), std::string::npos)
+      << err;
   EXPECT_EQ(RunBinary("--check", dir), 0) << dir.Read("stderr.txt");
 }
 

@@ -506,7 +506,8 @@ std::vector<ContentError> Content::CheckAll(Scene& scratch) {
   std::vector<ContentError> errors;
   for (auto& s : scenes_) {
     SceneSpec spec;
-    if (!ParseScene(s.file, spec, errors)) continue;
+    // Objects that parsed are still staged, so that one run reports every error of the file.
+    ParseScene(s.file, spec, errors);
     SceneBuilder b(*this, scratch, errors);
     for (auto& o : spec.objects) b.Stage(o, nullptr, nullptr, "");
     b.LoadFields();  // staged objects are dropped with the builder, never brought to life

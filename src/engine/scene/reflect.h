@@ -11,7 +11,9 @@
 //       b.Field("speed", &Door::speed).Method("Open", &Door::Open);
 //     }
 //   };
+#include <cstdint>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -67,6 +69,11 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static std::string Load(const json& j, T& v, LoadContext&) {
     if (!j.is_number_integer()) return "expected an integer";
+    // Out-of-range values would wrap silently into something nobody wrote.
+    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                                              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                                    j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    if (!fits) return "integer out of range";
     v = j.get<T>();
     return {};
   }
@@ -139,8 +146,15 @@ template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
   static std::string Load(const json& j, E& v, LoadContext&) {
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
-      return {};
+      for (auto& [name, value] : EnumNames<E>::names)
+        if (static_cast<int64_t>(value) == j.get<int64_t>()) {
+          v = value;
+          return {};
+        }
+      if (EnumNames<E>::names.empty()) {  // an enumeration without declared names takes any value
+        v = static_cast<E>(j.get<int>());
+        return {};
+      }
     }
     if (j.is_string()) {
       for (auto& [name, value] : EnumNames<E>::names)
