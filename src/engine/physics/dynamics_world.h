@@ -1,0 +1,27 @@
+#pragma once
+// The Bullet world the physics module steps: btDiscreteDynamicsWorld with its constraint pass made
+// linear in the number of islands (private to the physics module).
+#include <btBulletDynamicsCommon.h>
+
+#include <vector>
+
+namespace engine::physics_detail {
+
+// Bullet's own island callback finds each island's joints by scanning every joint of the world,
+// once per island. Each ground slot of an army is an island of its own (a spring on a kinematic
+// anchor), so that scan grew with slots × joints and was a tenth of a big army's frame. This
+// world hands the solver exactly the same batches in the same order, found by a binary search
+// over the sorted joints instead.
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void solveConstraints(btContactSolverInfo& solverInfo) override;
+
+ private:
+  struct IslandSolver;
+  std::vector<int> islandIds_;  // m_sortedConstraints' island ids, kept to spare the allocation
+};
+
+}  // namespace engine::physics_detail
