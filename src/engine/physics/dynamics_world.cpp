@@ -73,6 +73,21 @@ struct DynamicsWorld::IslandSolver final : btSimulationIslandManager::IslandCall
   }
 };
 
+void DynamicsWorld::updateAabbs() {
+  BT_PROFILE("updateAabbs");
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    // A body without colliders is in group 0: no pair filter and no ray ever accepts it, yet
+    // Bullet would still move its proxy in the dynamic tree and search the trees for overlaps
+    // each step (an army's kinematic slot anchors, hundreds of them, all moving). Left alone,
+    // its bounds go stale where it was added and Bullet parks it in the static tree.
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (p && p->m_collisionFilterGroup == 0) continue;
+    updateSingleAabb(o);
+  }
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   BT_PROFILE("solveConstraints");
   // The same sort as Bullet's, so the joints reach the solver in the same order.

@@ -16,6 +16,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
   using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+  void updateAabbs() override;
+
  protected:
   void solveConstraints(btContactSolverInfo& solverInfo) override;
 
