@@ -3,6 +3,7 @@
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace engine::physics_detail {
 
@@ -29,7 +30,7 @@ struct DynamicsWorld::IslandSolver final : btSimulationIslandManager::IslandCall
   btDispatcher* dispatcher = nullptr;
   btTypedConstraint** sorted = nullptr;
   int numConstraints = 0;
-  std::vector<int>* ids = nullptr;
+  std::vector<int> ids;  // the sorted joints' island ids
   bool idsReady = false;
   btAlignedObjectArray<btCollisionObject*> bodies;
   btAlignedObjectArray<btPersistentManifold*> manifolds;
@@ -44,12 +45,12 @@ struct DynamicsWorld::IslandSolver final : btSimulationIslandManager::IslandCall
     }
     // Island tags are final once the islands are built, which is before the first call here.
     if (!idsReady) {
-      ids->resize(static_cast<size_t>(numConstraints));
-      for (int i = 0; i < numConstraints; ++i) (*ids)[static_cast<size_t>(i)] = IslandOf(sorted[i]);
+      ids.resize(static_cast<size_t>(numConstraints));
+      for (int i = 0; i < numConstraints; ++i) ids[static_cast<size_t>(i)] = IslandOf(sorted[i]);
       idsReady = true;
     }
-    const auto range = std::equal_range(ids->begin(), ids->end(), islandId);
-    const int first = static_cast<int>(range.first - ids->begin());
+    const auto range = std::equal_range(ids.begin(), ids.end(), islandId);
+    const int first = static_cast<int>(range.first - ids.begin());
     const int count = static_cast<int>(range.second - range.first);
     btTypedConstraint** start = count > 0 ? sorted + first : nullptr;
     if (info->m_minimumSolverBatchSize <= 1) {
@@ -73,6 +74,12 @@ struct DynamicsWorld::IslandSolver final : btSimulationIslandManager::IslandCall
   }
 };
 
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(std::make_unique<IslandSolver>()) {}
+
+DynamicsWorld::~DynamicsWorld() = default;
+
 void DynamicsWorld::updateAabbs() {
   BT_PROFILE("updateAabbs");
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -95,14 +102,17 @@ void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
   m_sortedConstraints.quickSort(SortOnIsland());
 
-  IslandSolver cb;
+  IslandSolver& cb = *islands_;
   cb.info = &solverInfo;
   cb.solver = m_constraintSolver;
   cb.drawer = getDebugDrawer();
   cb.dispatcher = getDispatcher();
   cb.sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
   cb.numConstraints = m_sortedConstraints.size();
-  cb.ids = &islandIds_;
+  cb.idsReady = false;
+  cb.bodies.resize(0);
+  cb.manifolds.resize(0);
+  cb.constraints.resize(0);
   m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
   m_islandManager->buildAndProcessIslands(getDispatcher(), this, &cb);
   cb.Flush();

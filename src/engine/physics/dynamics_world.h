@@ -3,7 +3,7 @@
 // linear in the number of islands (private to the physics module).
 #include <btBulletDynamicsCommon.h>
 
-#include <vector>
+#include <memory>
 
 namespace engine::physics_detail {
 
@@ -14,7 +14,9 @@ namespace engine::physics_detail {
 // over the sorted joints instead.
 class DynamicsWorld final : public btDiscreteDynamicsWorld {
  public:
-  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+  DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                btCollisionConfiguration* config);
+  ~DynamicsWorld() override;
 
   void updateAabbs() override;
 
@@ -23,7 +25,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   struct IslandSolver;
-  std::vector<int> islandIds_;  // m_sortedConstraints' island ids, kept to spare the allocation
+  std::unique_ptr<IslandSolver> islands_;  // kept across steps, as Bullet keeps its own, for its buffers
 };
 
 }  // namespace engine::physics_detail
