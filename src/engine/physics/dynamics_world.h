@@ -1,6 +1,7 @@
 #pragma once
 // The Bullet world the physics module steps: btDiscreteDynamicsWorld with its constraint pass made
-// linear in the number of islands (private to the physics module).
+// linear in the number of islands, and without bounds updates for bodies that can never pair
+// (private to the physics module).
 #include <btBulletDynamicsCommon.h>
 
 #include <memory>
@@ -18,6 +19,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config);
   ~DynamicsWorld() override;
 
+  // As Bullet's, but skips group-0 proxies (collider-less bodies); see the .cpp.
   void updateAabbs() override;
 
  protected:
