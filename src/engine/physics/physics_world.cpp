@@ -10,6 +10,7 @@
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/physics/dynamics_world.h"
 #include "engine/physics/ragdoll_rig.h"
 #include "engine/physics/rigidbody.h"
 
@@ -105,7 +106,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ =
-      std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+      std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->setGravity(btVector3(0, -9.81f, 0));
   // Fixed solver settings: the same scene and input give the same run.

@@ -1,0 +1,122 @@
+#include "engine/physics/dynamics_world.h"
+
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace engine::physics_detail {
+
+namespace {
+
+// As Bullet decides it: a joint belongs to the island of its first simulated body.
+int IslandOf(const btTypedConstraint* c) {
+  const int a = c->getRigidBodyA().getIslandTag();
+  return a >= 0 ? a : c->getRigidBodyB().getIslandTag();
+}
+
+struct SortOnIsland {
+  bool operator()(const btTypedConstraint* l, const btTypedConstraint* r) const { return IslandOf(l) < IslandOf(r); }
+};
+
+}  // namespace
+
+// Bullet's InplaceSolverIslandCallback, batching islands into solver groups exactly as it does;
+// only the lookup of an island's joints differs.
+struct DynamicsWorld::IslandSolver final : btSimulationIslandManager::IslandCallback {
+  btContactSolverInfo* info = nullptr;
+  btConstraintSolver* solver = nullptr;
+  btIDebugDraw* drawer = nullptr;
+  btDispatcher* dispatcher = nullptr;
+  btTypedConstraint** sorted = nullptr;
+  int numConstraints = 0;
+  std::vector<int> ids;  // the sorted joints' island ids
+  bool idsReady = false;
+  btAlignedObjectArray<btCollisionObject*> bodies;
+  btAlignedObjectArray<btPersistentManifold*> manifolds;
+  btAlignedObjectArray<btTypedConstraint*> constraints;
+
+  void processIsland(btCollisionObject** islandBodies, int numBodies, btPersistentManifold** islandManifolds,
+                     int numManifolds, int islandId) override {
+    if (islandId < 0) {  // islands not split: everything in one group
+      solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, sorted, numConstraints, *info, drawer,
+                         dispatcher);
+      return;
+    }
+    // Island tags are final once the islands are built, which is before the first call here.
+    if (!idsReady) {
+      ids.resize(static_cast<size_t>(numConstraints));
+      for (int i = 0; i < numConstraints; ++i) ids[static_cast<size_t>(i)] = IslandOf(sorted[i]);
+      idsReady = true;
+    }
+    const auto range = std::equal_range(ids.begin(), ids.end(), islandId);
+    const int first = static_cast<int>(range.first - ids.begin());
+    const int count = static_cast<int>(range.second - range.first);
+    btTypedConstraint** start = count > 0 ? sorted + first : nullptr;
+    if (info->m_minimumSolverBatchSize <= 1) {
+      solver->solveGroup(islandBodies, numBodies, islandManifolds, numManifolds, start, count, *info, drawer,
+                         dispatcher);
+      return;
+    }
+    for (int i = 0; i < numBodies; ++i) bodies.push_back(islandBodies[i]);
+    for (int i = 0; i < numManifolds; ++i) manifolds.push_back(islandManifolds[i]);
+    for (int i = 0; i < count; ++i) constraints.push_back(start[i]);
+    if (constraints.size() + manifolds.size() > info->m_minimumSolverBatchSize) Flush();
+  }
+
+  void Flush() {
+    solver->solveGroup(bodies.size() ? &bodies[0] : nullptr, bodies.size(), manifolds.size() ? &manifolds[0] : nullptr,
+                       manifolds.size(), constraints.size() ? &constraints[0] : nullptr, constraints.size(), *info,
+                       drawer, dispatcher);
+    bodies.resize(0);
+    manifolds.resize(0);
+    constraints.resize(0);
+  }
+};
+
+DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+                             btCollisionConfiguration* config)
+    : btDiscreteDynamicsWorld(dispatcher, broadphase, solver, config), islands_(std::make_unique<IslandSolver>()) {}
+
+DynamicsWorld::~DynamicsWorld() = default;
+
+void DynamicsWorld::updateAabbs() {
+  BT_PROFILE("updateAabbs");
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    // A body without colliders is in group 0: no pair filter and no ray ever accepts it, yet
+    // Bullet would still move its proxy in the dynamic tree and search the trees for overlaps
+    // each step (an army's kinematic slot anchors, hundreds of them, all moving). Left alone,
+    // its bounds go stale where it was added and Bullet parks it in the static tree.
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (p && p->m_collisionFilterGroup == 0) continue;
+    updateSingleAabb(o);
+  }
+}
+
+void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
+  BT_PROFILE("solveConstraints");
+  // The same sort as Bullet's, so the joints reach the solver in the same order.
+  m_sortedConstraints.resize(m_constraints.size());
+  for (int i = 0; i < m_constraints.size(); ++i) m_sortedConstraints[i] = m_constraints[i];
+  m_sortedConstraints.quickSort(SortOnIsland());
+
+  IslandSolver& cb = *islands_;
+  cb.info = &solverInfo;
+  cb.solver = m_constraintSolver;
+  cb.drawer = getDebugDrawer();
+  cb.dispatcher = getDispatcher();
+  cb.sorted = m_sortedConstraints.size() ? &m_sortedConstraints[0] : nullptr;
+  cb.numConstraints = m_sortedConstraints.size();
+  cb.idsReady = false;
+  cb.bodies.resize(0);
+  cb.manifolds.resize(0);
+  cb.constraints.resize(0);
+  m_constraintSolver->prepareSolve(getNumCollisionObjects(), getDispatcher()->getNumManifolds());
+  m_islandManager->buildAndProcessIslands(getDispatcher(), this, &cb);
+  cb.Flush();
+  m_constraintSolver->allSolved(solverInfo, m_debugDrawer);
+}
+
+}  // namespace engine::physics_detail
