@@ -104,6 +104,10 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   filter_ = std::make_unique<PairFilter>();
   broadphase_ = std::make_unique<btDbvtBroadphase>();
+  // Find new pairs once per step for all moved proxies instead of one tree search per moved
+  // proxy: an army moves every one of its hundreds of proxies every step. The pairs found are
+  // the same; only the order they are found in differs, and it is still the same every run.
+  broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ =
       std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
