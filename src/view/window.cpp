@@ -88,6 +88,11 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   WindowSpec spec;
   std::string error;
   if (!InitVideo(error)) return Fail(error);
+  // With no display SDL falls back to a driver that draws nowhere: the game would run unseen.
+  const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+  if (!screenshot && (driver == "offscreen" || driver == "dummy"))
+    return Fail("no display to open a window on (SDL video driver \"" + driver +
+                "\"); set DISPLAY, or run with --headless");
   ChooseSize(options, screenshot, spec.width, spec.height);
   spec.fullscreen = options.fullscreen && !screenshot;
   spec.vsync = options.vsync;
