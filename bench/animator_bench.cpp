@@ -9,20 +9,9 @@
 #include "engine/anim/anim.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "support/allocation_counter.h"
 
-namespace {
-std::atomic<long> g_allocations{0};
-}
-
-// Counting replacements of the global allocator (GCC cannot see that new and delete here pair up).
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++g_allocations;
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+using bench_support::g_allocations;
 
 namespace {
 
