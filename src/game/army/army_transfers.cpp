@@ -114,36 +114,43 @@ void StickmanArmy::DropTower() {
   for (int j = m; j < static_cast<int>(stickmanOnTower.size()); ++j) stickmanOnTower[static_cast<size_t>(j)].Reset();
 }
 
-engine::Routine StickmanArmy::AddStickmanFromTowerToGroundRoutine() {
-  // The last tower stickman never leaves.
-  if (GetTowerListCount() < 2 || bWaitingToFinish || groundEmptySlotCnt < 0 || bIsPlayingEndLevel) co_return;
-  bWaitingToFinish = true;
+StickmanArmy::FootMove StickmanArmy::MoveTowerFootToGround() {
   const int g = FirstEmptyGroundEntry();
   if (g < 0) {
     bWaitingToFinish = false;
-    co_return;
+    return FootMove::NoGroundSlot;
   }
   if (!Occupied(stickmanOnTower, 0)) {
     // The bottom stickman was knocked out and the tower has not slid down yet: the slide closes the
     // gap and clears the busy flag when it ends.
     StartRoutine(SlideTowerStickmans());
-    co_return;
+    return FootMove::Sliding;
   }
   Stickman* bottom = StickmanAt(stickmanOnTower, 0);
-  if (!bottom || bottom->bIsDead || bottom->bChoosenForCombat) co_return;
-
+  if (!bottom || bottom->bIsDead || bottom->bChoosenForCombat) return FootMove::Refused;  // stays busy
   PutBottomStickmanOnGround(*bottom, g);
   DropTower();
+  return FootMove::Moved;
+}
+
+void StickmanArmy::SettleLoneTowerStickman() {
+  if (GetTowerListCount() == 1 && Occupied(stickmanOnTower, 0)) {
+    stickmanOnTower[0]->SetPosition(Object().Position());
+    SetAnimState(stickmanOnTower[0], StickmanAnimState::Run);
+  }
+}
+
+engine::Routine StickmanArmy::AddStickmanFromTowerToGroundRoutine() {
+  // The last tower stickman never leaves.
+  if (GetTowerListCount() < 2 || bWaitingToFinish || groundEmptySlotCnt < 0 || bIsPlayingEndLevel) co_return;
+  bWaitingToFinish = true;
+  if (MoveTowerFootToGround() != FootMove::Moved) co_return;
   if (Occupied(stickmanOnTower, 0)) stickmanOnTower[0]->SetLocalRotation(engine::IdentityQuat());
 
   const engine::Ref<StickmanArmy> self(this);
   co_await engine::WaitSeconds{addStickmanDuration};
   if (!self) co_return;
-  if (GetTowerListCount() == 1 && Occupied(stickmanOnTower, 0)) {
-    // It carries nobody any more.
-    stickmanOnTower[0]->SetPosition(Object().Position());
-    SetAnimState(stickmanOnTower[0], StickmanAnimState::Run);
-  }
+  SettleLoneTowerStickman();
   bWaitingToFinish = false;
 }
 
@@ -201,26 +208,10 @@ engine::Routine StickmanArmy::AddStickmanFromTowerToGroundReverseRoutineLooped()
   const int moves = GetTowerListCount() - 1;
   const engine::Ref<StickmanArmy> self(this);
   for (int move = 0; move < moves; ++move) {
-    const int g = FirstEmptyGroundEntry();
-    if (g < 0) {
-      bWaitingToFinish = false;
-      co_return;
-    }
-    if (!Occupied(stickmanOnTower, 0)) {
-      StartRoutine(SlideTowerStickmans());
-      co_return;
-    }
-    Stickman* bottom = StickmanAt(stickmanOnTower, 0);
-    if (!bottom || bottom->bIsDead || bottom->bChoosenForCombat) co_return;
-    PutBottomStickmanOnGround(*bottom, g);
-    DropTower();
-
+    if (MoveTowerFootToGround() != FootMove::Moved) co_return;
     co_await engine::WaitSeconds{addStickmanDuration};
     if (!self) co_return;
-    if (GetTowerListCount() == 1 && Occupied(stickmanOnTower, 0)) {
-      stickmanOnTower[0]->SetPosition(Object().Position());
-      SetAnimState(stickmanOnTower[0], StickmanAnimState::Run);
-    }
+    SettleLoneTowerStickman();
   }
   bWaitingToFinish = false;
 }

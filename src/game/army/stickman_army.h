@@ -217,6 +217,12 @@ class StickmanArmy : public engine::Component {
   int FirstOccupiedGroundEntry() const;
   void PutBottomStickmanOnGround(Stickman& bottom, int groundEntry);
   void DropTower();
+  // One move of the tower's foot into the first empty ground entry, as both tower-to-ground
+  // routines make it. Anything but Moved ends the routine (the busy flag as each case leaves it).
+  enum class FootMove { Moved, NoGroundSlot, Sliding, Refused };
+  FootMove MoveTowerFootToGround();
+  // After a move: a last tower stickman that carries nobody stands on the army and runs.
+  void SettleLoneTowerStickman();
   void SetAnimState(const engine::Ref<engine::SceneObject>& stickman, StickmanAnimState state) const;
   StickmanAnimState RandomTowerState() const;
   // hits
