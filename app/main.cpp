@@ -1,6 +1,7 @@
 // stickstack: the game. With no option it opens a window; --headless runs without one.
 #include <cstdio>
 
+#include "engine/scene/reflect.h"
 #include "runner/options.h"
 #include "runner/session.h"
 #ifdef STICKSTACK_HAS_VIEW
@@ -11,7 +12,7 @@
 #define STICKSTACK_DEFAULT_CONTENT "content"
 #endif
 
-int main(int argc, char** argv) {
+int Main(int argc, char** argv) {
   runner::Options options;
   options.content = STICKSTACK_DEFAULT_CONTENT;
   if (auto err = runner::ParseOptions(argc, argv, options)) {
@@ -31,4 +32,14 @@ int main(int argc, char** argv) {
 #endif
   }
   return runner::RunHeadless(options);
+}
+
+int main(int argc, char** argv) {
+  try {
+    return Main(argc, argv);
+  } catch (const engine::RegistrationError& e) {
+    // Two component types under one name: a build that must not ship, so say which.
+    std::fprintf(stderr, "stickstack: %s\n", e.what());
+    return 1;
+  }
 }

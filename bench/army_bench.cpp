@@ -10,6 +10,7 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 
+#include "game/register.h"
 #include "engine/engine.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
@@ -36,7 +37,7 @@ std::unique_ptr<Level> MakeLevel(int tower, int ground, int perRing) {
   o.contentDir = STICKSTACK_CONTENT_DIR;
   o.echoLog = false;
   level->engine = std::make_unique<engine::Engine>(o);
-  runner::RegisterAll(*level->engine);
+  game::RegisterAll();
   const int rings = (ground + perRing - 1) / perRing;
   const json scene = {{"objects",
                        {{{"name", "PlayerController"}, {"components", {{{"type", "PlayerController"}}}}},

@@ -16,6 +16,7 @@
 #include <map>
 #include <memory>
 
+#include "engine/register_engine.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_records.h"
@@ -72,7 +73,7 @@ Scene BuildScene() {
   o.contentDir = STICKSTACK_CONTENT_DIR;
   o.echoLog = false;
   out.engine = std::make_unique<engine::Engine>(o);
-  engine::RegisterPhysics(*out.engine);
+  engine::RegisterEngineTypes();
   engine::Scene& s = out.engine->NewEmptyScene("Bench");
   const auto& layers = out.engine->content.layers;
 

@@ -4,17 +4,11 @@
 #include <cstdio>
 
 #include "engine/ui/button.h"
-#include "engine/physics/physics.h"
 #include "game/flow/event_manager.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
 
 namespace runner {
-
-void RegisterAll(engine::Engine& engine) {
-  engine::RegisterPhysics(engine);
-  game::RegisterGameComponents();
-}
 
 std::unique_ptr<Session> Session::Open(const Options& options, std::string& error) {
   std::unique_ptr<Session> s(new Session());
@@ -39,7 +33,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
     }
   }
   s->engine_ = std::make_unique<engine::Engine>(eo);
-  RegisterAll(*s->engine_);
+  game::RegisterAll();
   return s;
 }
 
@@ -201,7 +195,7 @@ int RunCheck(const Options& options) {
     return 1;
   }
   engine::Engine engine(eo);  // prefs in memory: a check never touches the player's file
-  RegisterAll(engine);
+  game::RegisterAll();
   engine::Scene scratch(engine, "check", -1);
   errors = engine.content.CheckAll(scratch);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());

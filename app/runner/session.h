@@ -13,9 +13,6 @@
 
 namespace runner {
 
-// Registers every component type of the engine and the game, and the engine's modules.
-void RegisterAll(engine::Engine& engine);
-
 class Session {
  public:
   // Reads the input script and opens the engine; returns nullptr with `error` set on bad input,

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/physics/physics.h"
+
 namespace engine {
 
 namespace {
@@ -13,6 +15,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   previous_ = g_current;
   g_current = this;
   log.SetEcho(options_.echoLog);
+  physicsFactory = [this](Scene& scene) { return MakeBulletWorld(*this, scene); };
   random.Seed(options_.seed);
   if (options_.prefsPath.empty()) {
     prefs.OpenInMemory();

@@ -90,7 +90,7 @@ class Engine {
   // in one process number their objects alike.
   int NextObjectId() { return nextObjectId_++; }
 
-  // How a scene's physics world is made; set by the physics module.
+  // How a scene's physics world is made: a fresh Bullet world by default (tests may swap it).
   std::function<std::unique_ptr<ScenePhysics>(Scene&)> physicsFactory;
 
  private:

@@ -100,26 +100,26 @@ struct FieldProbe : engine::Component {
   engine::TemplateRef prefab;
   int hits = 0;  // runtime state
   static void Reflect(engine::TypeBuilder<FieldProbe>& b) {
-    b.Field("speed", &FieldProbe::speed)
-        .Field("count", &FieldProbe::count)
-        .Field("flag", &FieldProbe::flag)
-        .Field("label", &FieldProbe::label)
-        .Field("offset", &FieldProbe::offset)
-        .Field("target", &FieldProbe::target)
-        .Field("probe", &FieldProbe::probe)
-        .Field("prefab", &FieldProbe::prefab)
-        .State("hits", &FieldProbe::hits);
+    b.REFLECT_FIELD(speed)
+        .REFLECT_FIELD(count)
+        .REFLECT_FIELD(flag)
+        .REFLECT_FIELD(label)
+        .REFLECT_FIELD(offset)
+        .REFLECT_FIELD(target)
+        .REFLECT_FIELD(probe)
+        .REFLECT_FIELD(prefab)
+        .REFLECT_STATE(hits);
   }
 };
 
 inline void RegisterProbes() {
-  engine::RegisterComponent<ProbeA>();
-  engine::RegisterComponent<ProbeB>();
-  engine::RegisterComponent<ProbeC>();
-  engine::RegisterComponent<ProbeD>();
-  engine::RegisterComponent<ProbeE>();
-  engine::RegisterComponent<Spawned>();
-  engine::RegisterComponent<FieldProbe>();
+  engine::Register<ProbeA>();
+  engine::Register<ProbeB>();
+  engine::Register<ProbeC>();
+  engine::Register<ProbeD>();
+  engine::Register<ProbeE>();
+  engine::Register<Spawned>();
+  engine::Register<FieldProbe>();
 }
 
 // The content folder of the scene fixtures (its own build list and layers).

@@ -164,12 +164,12 @@ struct ClickCounter : engine::Component {
   int clicks = 0;
   void Bump() { ++clicks; }
   static void Reflect(engine::TypeBuilder<ClickCounter>& b) {
-    b.State("clicks", &ClickCounter::clicks).Method("Bump", &ClickCounter::Bump);
+    b.REFLECT_STATE(clicks).REFLECT_METHOD(Bump);
   }
 };
 
 TEST(Runner, ScriptClicksPressButtonsByObjectNameAndNameTheOnesThatCannotBePressed) {
-  engine::RegisterComponent<ClickCounter>();
+  engine::Register<ClickCounter>();
   TempDir dir;
   // The first scene of the build holds the buttons; with no scene system nothing moves on.
   dir.Write("content/build.json", R"({"scenes": ["scenes/Menu.json", "scenes/Loading.json", "scenes/Level_1.json"]})");

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/register.h"
 #include "engine/engine.h"
 #include "game/army/stickman_army.h"
 #include "game/flow/event_manager.h"
@@ -63,7 +64,7 @@ class ArmyScene {
     o.echoLog = false;
     o.seed = 7;
     engine_ = std::make_unique<engine::Engine>(o);
-    runner::RegisterAll(*engine_);
+    game::RegisterAll();
   }
   ~ArmyScene() { engine_.reset(); }  // the scene goes before the folder
   ArmyScene(const ArmyScene&) = delete;

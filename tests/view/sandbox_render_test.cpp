@@ -2,6 +2,7 @@
 // blend cube, stickmen, a step label and a start screen) drawn under a real GL context.
 #include <gtest/gtest.h>
 
+#include "game/register.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
@@ -19,7 +20,7 @@ struct SandboxTest : ::testing::Test {
     engine::RegisterRender();
     engine::RegisterUi();
     engine::RegisterCamera();
-    engine::RegisterPhysics(engine);
+    game::RegisterAll();
   }
   void SetUp() override {
     if (!viewtest::HaveDisplay())

@@ -1,5 +1,6 @@
 // What the scene drawer reads from a scene, without GL: level geometry drawn from its colliders
 // where nothing else draws it, and the draw list's instances.
+#include "game/register.h"
 #include "view/scene_drawer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@ using engine::Vec3;
 struct SceneDrawerTest : ::testing::Test {
   SceneDrawerTest() : engine(viewtest::ContentOptions()) {
     engine::RegisterRender();
-    engine::RegisterPhysics(engine);
+    game::RegisterAll();
   }
   const view::DrawList& Gather() {
     drawer.Gather(*engine.ActiveScene(), 9.0f / 16.0f, list);

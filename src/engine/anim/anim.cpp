@@ -2,6 +2,6 @@
 
 namespace engine {
 
-void RegisterAnimation() { RegisterComponent<Animator>(); }
+void RegisterAnimation() { Register<Animator>(); }
 
 }  // namespace engine

@@ -24,12 +24,12 @@ std::string Codec<AnimatorControllerRef>::Load(const json& j, AnimatorController
 }
 
 void Animator::Reflect(TypeBuilder<Animator>& b) {
-  b.Field("controller", &Animator::controller)
-      .Field("speed", &Animator::speed)
+  b.REFLECT_FIELD(controller)
+      .REFLECT_FIELD(speed)
       .State("currentState", &Animator::currentState_)
       .State("stateTime", &Animator::stateTime_)
       .State("parameters", &Animator::parameters_)
-      .Method("Rebind", &Animator::Rebind);
+      .REFLECT_METHOD(Rebind);
 }
 
 // --- controller and bones -------------------------------------------------------------------------

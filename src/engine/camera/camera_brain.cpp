@@ -96,9 +96,9 @@ void CameraBrain::LateUpdate() {
 }
 
 void CameraBrain::Reflect(TypeBuilder<CameraBrain>& b) {
-  b.Field("animator", &CameraBrain::animator)
-      .Field("states", &CameraBrain::states)
-      .Field("defaultBlend", &CameraBrain::defaultBlend)
+  b.REFLECT_FIELD(animator)
+      .REFLECT_FIELD(states)
+      .REFLECT_FIELD(defaultBlend)
       .State("liveCamera", &CameraBrain::liveName_)
       .State("blendProgress", &CameraBrain::blendProgress_)
       .ExecutionOrder(kCameraBrainOrder);

@@ -77,7 +77,7 @@ Vec3 Camera::WorldToScreen(const Vec3& world) const {
 }
 
 void Camera::Reflect(TypeBuilder<Camera>& b) {
-  b.Field("fieldOfView", &Camera::fieldOfView).Field("nearClip", &Camera::nearClip).Field("farClip", &Camera::farClip);
+  b.REFLECT_FIELD(fieldOfView).REFLECT_FIELD(nearClip).REFLECT_FIELD(farClip);
 }
 
 }  // namespace engine

@@ -2,10 +2,6 @@
 
 namespace engine {
 
-void RegisterCamera() {
-  RegisterComponent<Camera>();
-  RegisterComponent<VirtualCamera>();
-  RegisterComponent<CameraBrain>();
-}
+void RegisterCamera() { Register<Camera, VirtualCamera, CameraBrain>(); }
 
 }  // namespace engine

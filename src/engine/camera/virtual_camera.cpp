@@ -60,13 +60,13 @@ void VirtualCamera::OnDisable() { EnabledList<VirtualCamera>::Remove(this); }
 CameraPose VirtualCamera::Pose() const { return {Object().Position(), Object().Rotation(), fieldOfView}; }
 
 void VirtualCamera::Reflect(TypeBuilder<VirtualCamera>& b) {
-  b.Field("follow", &VirtualCamera::follow)
-      .Field("offset", &VirtualCamera::offset)
-      .Field("damping", &VirtualCamera::damping)
-      .Field("lookAt", &VirtualCamera::lookAt)
-      .Field("lookAtOffset", &VirtualCamera::lookAtOffset)
-      .Field("priority", &VirtualCamera::priority)
-      .Field("fieldOfView", &VirtualCamera::fieldOfView);
+  b.REFLECT_FIELD(follow)
+      .REFLECT_FIELD(offset)
+      .REFLECT_FIELD(damping)
+      .REFLECT_FIELD(lookAt)
+      .REFLECT_FIELD(lookAtOffset)
+      .REFLECT_FIELD(priority)
+      .REFLECT_FIELD(fieldOfView);
 }
 
 }  // namespace engine

@@ -9,19 +9,14 @@
 namespace engine {
 
 void ActiveRagdoll::Reflect(TypeBuilder<ActiveRagdoll>& b) {
-  DeclareEnum<RagdollLifeState>(
-      {{"Alive", RagdollLifeState::Alive}, {"Dead", RagdollLifeState::Dead}, {"Frozen", RagdollLifeState::Frozen}});
-  DeclareEnum<RagdollSimulationMode>({{"Active", RagdollSimulationMode::Active},
-                                      {"Kinematic", RagdollSimulationMode::Kinematic},
-                                      {"Disabled", RagdollSimulationMode::Disabled}});
-  b.Field("rootBone", &ActiveRagdoll::rootBone)
-      .Field("animator", &ActiveRagdoll::animator)
-      .Field("lifeState", &ActiveRagdoll::lifeState)
-      .Field("simulationMode", &ActiveRagdoll::simulationMode)
-      .Field("partMass", &ActiveRagdoll::partMass)
-      .Field("thickness", &ActiveRagdoll::thickness)
-      .Field("headRadius", &ActiveRagdoll::headRadius)
-      .Field("layer", &ActiveRagdoll::layer);
+  b.REFLECT_FIELD(rootBone)
+      .REFLECT_FIELD(animator)
+      .REFLECT_FIELD(lifeState)
+      .REFLECT_FIELD(simulationMode)
+      .REFLECT_FIELD(partMass)
+      .REFLECT_FIELD(thickness)
+      .REFLECT_FIELD(headRadius)
+      .REFLECT_FIELD(layer);
 }
 
 RagdollRig* ActiveRagdoll::Rig() const { return record_ ? record_->rig.get() : nullptr; }

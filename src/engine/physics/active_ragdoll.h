@@ -37,7 +37,9 @@ inline constexpr std::array<const char*, 11> kRagdollBoneNames = {
     "LowerArm.R", "UpperLeg.L", "LowerLeg.L", "UpperLeg.R", "LowerLeg.R"};
 
 enum class RagdollLifeState { Alive, Dead, Frozen };
+STICKSTACK_ENUM(RagdollLifeState, Alive, Dead, Frozen)
 enum class RagdollSimulationMode { Active, Kinematic, Disabled };
+STICKSTACK_ENUM(RagdollSimulationMode, Active, Kinematic, Disabled)
 
 class ActiveRagdoll : public Component {
   STICKSTACK_COMPONENT(ActiveRagdoll)

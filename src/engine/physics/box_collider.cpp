@@ -5,7 +5,7 @@
 
 namespace engine {
 
-void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) { b.Inherit<Collider>().Field("size", &BoxCollider::size); }
+void BoxCollider::Reflect(TypeBuilder<BoxCollider>& b) { b.Inherit<Collider>().REFLECT_FIELD(size); }
 
 ShapeDesc BoxCollider::Describe(const Vec3& lossyScale) const {
   ShapeDesc d;

@@ -6,11 +6,10 @@
 namespace engine {
 
 void CapsuleCollider::Reflect(TypeBuilder<CapsuleCollider>& b) {
-  DeclareEnum<CapsuleDirection>({{"X", CapsuleDirection::X}, {"Y", CapsuleDirection::Y}, {"Z", CapsuleDirection::Z}});
   b.Inherit<Collider>()
-      .Field("radius", &CapsuleCollider::radius)
-      .Field("height", &CapsuleCollider::height)
-      .Field("direction", &CapsuleCollider::direction);
+      .REFLECT_FIELD(radius)
+      .REFLECT_FIELD(height)
+      .REFLECT_FIELD(direction);
 }
 
 ShapeDesc CapsuleCollider::Describe(const Vec3& lossyScale) const {

@@ -1,9 +1,11 @@
 #pragma once
+#include "engine/scene/reflect.h"
 #include "engine/physics/collider.h"
 
 namespace engine {
 
 enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
+STICKSTACK_ENUM(CapsuleDirection, X, Y, Z)
 
 class CapsuleCollider : public Collider {
   STICKSTACK_COMPONENT(CapsuleCollider)

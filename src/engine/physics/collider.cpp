@@ -6,7 +6,7 @@
 namespace engine {
 
 void Collider::Reflect(TypeBuilder<Collider>& b) {
-  b.Field("isTrigger", &Collider::isTrigger).Field("center", &Collider::center);
+  b.REFLECT_FIELD(isTrigger).REFLECT_FIELD(center);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

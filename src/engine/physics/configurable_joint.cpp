@@ -24,25 +24,22 @@ json Codec<JointDrive>::Dump(const JointDrive& v) {
 }
 
 void ConfigurableJoint::Reflect(TypeBuilder<ConfigurableJoint>& b) {
-  DeclareEnum<ConfigurableJointMotion>({{"Locked", ConfigurableJointMotion::Locked},
-                                        {"Limited", ConfigurableJointMotion::Limited},
-                                        {"Free", ConfigurableJointMotion::Free}});
-  b.Field("connectedBody", &ConfigurableJoint::connectedBody)
-      .Field("anchor", &ConfigurableJoint::anchor)
-      .Field("connectedAnchor", &ConfigurableJoint::connectedAnchor)
-      .Field("autoConfigureConnectedAnchor", &ConfigurableJoint::autoConfigureConnectedAnchor)
-      .Field("xMotion", &ConfigurableJoint::xMotion)
-      .Field("yMotion", &ConfigurableJoint::yMotion)
-      .Field("zMotion", &ConfigurableJoint::zMotion)
-      .Field("angularXMotion", &ConfigurableJoint::angularXMotion)
-      .Field("angularYMotion", &ConfigurableJoint::angularYMotion)
-      .Field("angularZMotion", &ConfigurableJoint::angularZMotion)
-      .Field("linearLimit", &ConfigurableJoint::linearLimit)
-      .Field("angularLimit", &ConfigurableJoint::angularLimit)
-      .Field("xDrive", &ConfigurableJoint::xDrive)
-      .Field("yDrive", &ConfigurableJoint::yDrive)
-      .Field("zDrive", &ConfigurableJoint::zDrive)
-      .Field("targetPosition", &ConfigurableJoint::targetPosition);
+  b.REFLECT_FIELD(connectedBody)
+      .REFLECT_FIELD(anchor)
+      .REFLECT_FIELD(connectedAnchor)
+      .REFLECT_FIELD(autoConfigureConnectedAnchor)
+      .REFLECT_FIELD(xMotion)
+      .REFLECT_FIELD(yMotion)
+      .REFLECT_FIELD(zMotion)
+      .REFLECT_FIELD(angularXMotion)
+      .REFLECT_FIELD(angularYMotion)
+      .REFLECT_FIELD(angularZMotion)
+      .REFLECT_FIELD(linearLimit)
+      .REFLECT_FIELD(angularLimit)
+      .REFLECT_FIELD(xDrive)
+      .REFLECT_FIELD(yDrive)
+      .REFLECT_FIELD(zDrive)
+      .REFLECT_FIELD(targetPosition);
 }
 
 void ConfigurableJoint::Awake() {

@@ -21,6 +21,7 @@ struct JointRecord;
 }
 
 enum class ConfigurableJointMotion { Locked, Limited, Free };
+STICKSTACK_ENUM(ConfigurableJointMotion, Locked, Limited, Free)
 
 struct JointDrive {
   float positionSpring = 0;

@@ -2,7 +2,8 @@
 // The physics module: Bullet-backed rigid bodies, colliders, triggers, joints, raycasts, layers
 // and the active ragdoll. Game code includes this header.
 //
-//   engine::RegisterPhysics(engine);  // once, before the first scene is loaded
+// Every engine makes a fresh Bullet world for each scene it loads; RegisterPhysics (through
+// engine::RegisterEngineTypes) makes the components loadable by name.
 //
 // Components (all settable from scene files by the field names below):
 //   Rigidbody          mass, drag, angularDrag, useGravity, isKinematic, freezeRotation
@@ -18,6 +19,8 @@
 //
 // Trigger callbacks arrive through Component::OnTriggerEnter / OnTriggerExit after each step
 // (see PhysicsWorld for the rules); queries go through Physics.
+#include <memory>
+
 #include "engine/physics/active_ragdoll.h"
 #include "engine/physics/box_collider.h"
 #include "engine/physics/capsule_collider.h"
@@ -30,9 +33,13 @@
 namespace engine {
 
 class Engine;
+class Scene;
+class ScenePhysics;
 
-// Registers the physics components by name and gives every scene created from now on a fresh
-// Bullet world of its own (layers and collision matrix from the engine's content).
-void RegisterPhysics(Engine& engine);
+// Makes the physics components loadable by name from scene and template files.
+void RegisterPhysics();
+
+// A fresh Bullet world for `scene`, with the layers and collision matrix of the engine's content.
+std::unique_ptr<ScenePhysics> MakeBulletWorld(Engine& engine, Scene& scene);
 
 }  // namespace engine

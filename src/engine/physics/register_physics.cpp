@@ -4,16 +4,12 @@
 
 namespace engine {
 
-void RegisterPhysics(Engine& engine) {
-  RegisterComponent<Rigidbody>();
-  RegisterComponent<BoxCollider>();
-  RegisterComponent<SphereCollider>();
-  RegisterComponent<CapsuleCollider>();
-  RegisterComponent<ConfigurableJoint>();
-  RegisterComponent<ActiveRagdoll>();
-  engine.physicsFactory = [&engine](Scene& scene) -> std::unique_ptr<ScenePhysics> {
-    return std::make_unique<PhysicsWorld>(scene, engine.content.layers, engine.time.fixedDeltaTime);
-  };
+void RegisterPhysics() {
+  Register<Rigidbody, BoxCollider, SphereCollider, CapsuleCollider, ConfigurableJoint, ActiveRagdoll>();
+}
+
+std::unique_ptr<ScenePhysics> MakeBulletWorld(Engine& engine, Scene& scene) {
+  return std::make_unique<PhysicsWorld>(scene, engine.content.layers, engine.time.fixedDeltaTime);
 }
 
 }  // namespace engine

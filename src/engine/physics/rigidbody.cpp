@@ -11,13 +11,13 @@ using physics_detail::ToQuat;
 using physics_detail::ToVec3;
 
 void Rigidbody::Reflect(TypeBuilder<Rigidbody>& b) {
-  b.Field("mass", &Rigidbody::mass)
-      .Field("drag", &Rigidbody::drag)
-      .Field("angularDrag", &Rigidbody::angularDrag)
-      .Field("useGravity", &Rigidbody::useGravity)
-      .Field("isKinematic", &Rigidbody::isKinematic)
-      .Field("freezeRotation", &Rigidbody::freezeRotation)
-      .Method("WakeUp", &Rigidbody::WakeUp);
+  b.REFLECT_FIELD(mass)
+      .REFLECT_FIELD(drag)
+      .REFLECT_FIELD(angularDrag)
+      .REFLECT_FIELD(useGravity)
+      .REFLECT_FIELD(isKinematic)
+      .REFLECT_FIELD(freezeRotation)
+      .REFLECT_METHOD(WakeUp);
 }
 
 void Rigidbody::OnEnable() {

@@ -6,7 +6,7 @@
 namespace engine {
 
 void SphereCollider::Reflect(TypeBuilder<SphereCollider>& b) {
-  b.Inherit<Collider>().Field("radius", &SphereCollider::radius);
+  b.Inherit<Collider>().REFLECT_FIELD(radius);
 }
 
 ShapeDesc SphereCollider::Describe(const Vec3& lossyScale) const {

@@ -4,9 +4,9 @@ namespace engine {
 
 void MeshRenderer::Reflect(TypeBuilder<MeshRenderer>& b) {
   b.Inherit<Renderer>()
-      .Field("mesh", &MeshRenderer::mesh)
-      .Field("size", &MeshRenderer::size)
-      .Field("center", &MeshRenderer::center);
+      .REFLECT_FIELD(mesh)
+      .REFLECT_FIELD(size)
+      .REFLECT_FIELD(center);
 }
 
 }  // namespace engine

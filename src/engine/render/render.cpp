@@ -2,15 +2,6 @@
 
 namespace engine {
 
-void RegisterRender() {
-  DeclareEnum<Primitive>({{"None", Primitive::None},
-                          {"Box", Primitive::Box},
-                          {"Sphere", Primitive::Sphere},
-                          {"Capsule", Primitive::Capsule},
-                          {"Cylinder", Primitive::Cylinder},
-                          {"Plane", Primitive::Plane}});
-  RegisterComponent<MeshRenderer>();
-  RegisterComponent<SkinnedMeshRenderer>();
-}
+void RegisterRender() { Register<MeshRenderer, SkinnedMeshRenderer>(); }
 
 }  // namespace engine

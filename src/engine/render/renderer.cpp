@@ -14,6 +14,6 @@ engine::Material& Renderer::Material() {
   return *instance_;
 }
 
-void Renderer::Reflect(TypeBuilder<Renderer>& b) { b.Field("sharedMaterial", &Renderer::sharedMaterial); }
+void Renderer::Reflect(TypeBuilder<Renderer>& b) { b.REFLECT_FIELD(sharedMaterial); }
 
 }  // namespace engine

@@ -18,6 +18,7 @@ namespace engine {
 // along local y, size.y high, size.x and size.z across. Plane: a quad in the x-z plane,
 // size.x × size.z, facing +y (size.y unused).
 enum class Primitive { None, Box, Sphere, Capsule, Cylinder, Plane };
+STICKSTACK_ENUM(Primitive, None, Box, Sphere, Capsule, Cylinder, Plane)
 
 class Renderer : public Component {
   STICKSTACK_COMPONENT(Renderer)

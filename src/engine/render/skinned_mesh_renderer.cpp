@@ -58,13 +58,13 @@ struct Codec<BlendShape> {
 
 void SkinnedMeshRenderer::Reflect(TypeBuilder<SkinnedMeshRenderer>& b) {
   b.Inherit<Renderer>()
-      .Field("rootBone", &SkinnedMeshRenderer::rootBone)
-      .Field("parts", &SkinnedMeshRenderer::parts)
-      .Field("mesh", &SkinnedMeshRenderer::mesh)
-      .Field("size", &SkinnedMeshRenderer::size)
-      .Field("center", &SkinnedMeshRenderer::center)
-      .Field("blendShapes", &SkinnedMeshRenderer::blendShapes)
-      .Method("Rebind", &SkinnedMeshRenderer::Rebind);
+      .REFLECT_FIELD(rootBone)
+      .REFLECT_FIELD(parts)
+      .REFLECT_FIELD(mesh)
+      .REFLECT_FIELD(size)
+      .REFLECT_FIELD(center)
+      .REFLECT_FIELD(blendShapes)
+      .REFLECT_METHOD(Rebind);
 }
 
 // --- blend shapes ---------------------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "engine/scene/reflect.h"
 
+#include <cstdio>
+
 #include "engine/scene/object.h"
 
 namespace engine {
@@ -47,16 +49,69 @@ const MethodInfo* ComponentType::FindMethod(const std::string& n) const {
   return nullptr;
 }
 
+std::vector<std::string> EnumInfo::SplitEnumNames(const char* names) {
+  std::vector<std::string> out;
+  std::string current;
+  auto flush = [&] {
+    const auto b = current.find_first_not_of(" \t\n");
+    const auto e = current.find_last_not_of(" \t\n");
+    out.push_back(b == std::string::npos ? std::string() : current.substr(b, e - b + 1));
+    current.clear();
+  };
+  for (const char* c = names; *c; ++c) {
+    if (*c == ',') flush();
+    else current += *c;
+  }
+  flush();
+  return out;
+}
+
+const std::string* EnumInfo::NameOf(int64_t value) const {
+  for (auto& [n, v] : values)
+    if (v == value) return &n;
+  return nullptr;
+}
+
+const int64_t* EnumInfo::ValueOf(const std::string& valueName) const {
+  for (auto& [n, v] : values)
+    if (n == valueName) return &v;
+  return nullptr;
+}
+
+std::string FormatLimit(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%g", v);
+  return buf;
+}
+
 ComponentRegistry& ComponentRegistry::Get() {
   static ComponentRegistry registry;
   return registry;
 }
 
-void ComponentRegistry::Add(ComponentType* type) { byName_[type->name] = type; }
+void ComponentRegistry::Add(const ComponentType& type) {
+  auto [it, inserted] = byName_.emplace(type.name, &type);
+  if (!inserted && it->second->type != type.type)
+    throw RegistrationError("component type name \"" + type.name + "\" is registered twice, by two different types");
+  for (auto& f : type.fields)
+    if (f.enumInfo) AddEnum(*f.enumInfo, type.name + "." + f.name);
+}
+
+void ComponentRegistry::AddEnum(const EnumInfo& info, const std::string& usedBy) {
+  auto [it, inserted] = enums_.emplace(info.name, &info);
+  if (!inserted && it->second->type != info.type)
+    throw RegistrationError("enumeration name \"" + info.name + "\" (field " + usedBy +
+                            ") is already taken by another enumeration");
+}
 
 const ComponentType* ComponentRegistry::Find(const std::string& name) const {
   auto it = byName_.find(name);
   return it == byName_.end() ? nullptr : it->second;
+}
+
+const EnumInfo* ComponentRegistry::FindEnum(const std::string& name) const {
+  auto it = enums_.find(name);
+  return it == enums_.end() ? nullptr : it->second;
 }
 
 std::vector<std::string> ComponentRegistry::Names() const {

@@ -3,14 +3,28 @@
 // dump shows), its public operations without arguments, and the hooks it overrides. The scene
 // loader, the state dump, scheduled calls, button presses and input-script calls all read it.
 //
-//   struct Door : engine::Component {
+//   enum class DoorKind { Sliding, Swinging };
+//   STICKSTACK_ENUM(DoorKind, Sliding, Swinging)     // beside the enumeration, same namespace
+//
+//   class Door : public engine::Component {
 //     STICKSTACK_COMPONENT(Door)
+//    public:
 //     float speed = 1;
+//     DoorKind kind = DoorKind::Sliding;
+//     bool bIsOpen = false;
 //     void Open();
 //     static void Reflect(engine::TypeBuilder<Door>& b) {
-//       b.Field("speed", &Door::speed).Method("Open", &Door::Open);
+//       b.REFLECT_FIELD(speed).Range(0, 100).REFLECT_FIELD(kind).REFLECT_STATE(bIsOpen).REFLECT_METHOD(Open);
 //     }
 //   };
+//
+// and one line in the module's table of types (for the game, src/game/register.cpp):
+//
+//   engine::Register<..., Door>();
+//
+// A type is loadable by name only once its module's table has registered it; a second type under
+// a name already taken stops the program at registration (RegistrationError).
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -19,6 +33,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <typeindex>
@@ -84,7 +99,11 @@ template <class T>
 struct Codec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static std::string Load(const json& j, T& v, LoadContext&) {
     if (!j.is_number()) return "expected a number";
-    v = j.get<T>();
+    // A value the type cannot hold would become infinity and spread through the simulation.
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+      return "number out of range";
+    v = static_cast<T>(d);
     return {};
   }
   static json Dump(const T& v) { return v; }
@@ -132,45 +151,72 @@ struct Codec<Quat> {
   }
 };
 
-// Enumerations are written by name (an integer is accepted too); declare the names once.
-template <class E>
-struct EnumNames {
-  static inline std::vector<std::pair<std::string, E>> names;
+// Enumerations are written by name (an integer is accepted too). Each enumeration a field uses
+// declares its names once, beside itself, with STICKSTACK_ENUM; the codec finds them by argument-
+// dependent lookup, so a field of an enumeration without names does not compile.
+struct EnumInfo {
+  std::string name;  // the enumeration's own name, unique among registered enumerations
+  std::type_index type{typeid(void)};
+  std::vector<std::pair<std::string, int64_t>> values;  // in declaration order
+
+  // `names` is the stringised list of enumerators ("Logo, Loading, Game"), `values` the same list.
+  template <class E>
+  static EnumInfo Make(const char* enumName, const char* names, std::initializer_list<E> values) {
+    EnumInfo info;
+    info.name = enumName;
+    info.type = std::type_index(typeid(E));
+    auto split = SplitEnumNames(names);
+    size_t i = 0;
+    for (E e : values) info.values.emplace_back(i < split.size() ? split[i++] : std::string(), static_cast<int64_t>(e));
+    return info;
+  }
+  const std::string* NameOf(int64_t value) const;
+  const int64_t* ValueOf(const std::string& valueName) const;
+
+ private:
+  static std::vector<std::string> SplitEnumNames(const char* names);
 };
+
+#define STICKSTACK_ENUM(Enum_, ...)                                                                 \
+  inline const ::engine::EnumInfo& EnumInfoOf(Enum_*) {                                             \
+    using enum Enum_;                                                                               \
+    static const ::engine::EnumInfo info = ::engine::EnumInfo::Make<Enum_>(#Enum_, #__VA_ARGS__, {__VA_ARGS__}); \
+    return info;                                                                                    \
+  }
+
 template <class E>
-void DeclareEnum(std::vector<std::pair<std::string, E>> names) {
-  EnumNames<E>::names = std::move(names);
+concept NamedEnum = std::is_enum_v<E> && requires(E* e) {
+  { EnumInfoOf(e) } -> std::same_as<const EnumInfo&>;
+};
+
+template <class E>
+const EnumInfo& EnumInfoFor() {
+  return EnumInfoOf(static_cast<E*>(nullptr));
 }
 
 template <class E>
 struct Codec<E, std::enable_if_t<std::is_enum_v<E>>> {
+  static_assert(NamedEnum<E>, "declare the enumeration's names with STICKSTACK_ENUM beside it");
   static std::string Load(const json& j, E& v, LoadContext&) {
+    const EnumInfo& info = EnumInfoFor<E>();
     if (j.is_number_integer()) {
-      for (auto& [name, value] : EnumNames<E>::names)
-        if (static_cast<int64_t>(value) == j.get<int64_t>()) {
-          v = value;
-          return {};
-        }
-      if (EnumNames<E>::names.empty()) {  // an enumeration without declared names takes any value
-        v = static_cast<E>(j.get<int>());
+      if (info.NameOf(j.get<int64_t>())) {
+        v = static_cast<E>(j.get<int64_t>());
+        return {};
+      }
+    } else if (j.is_string()) {
+      if (const int64_t* value = info.ValueOf(j.get<std::string>())) {
+        v = static_cast<E>(*value);
         return {};
       }
     }
-    if (j.is_string()) {
-      for (auto& [name, value] : EnumNames<E>::names)
-        if (name == j.get<std::string>()) {
-          v = value;
-          return {};
-        }
-    }
     std::string expected = "expected one of";
-    for (auto& [name, value] : EnumNames<E>::names) expected += " " + name;
+    for (auto& [name, value] : info.values) expected += " " + name;
     return expected;
   }
   static json Dump(const E& v) {
-    for (auto& [name, value] : EnumNames<E>::names)
-      if (value == v) return name;
-    return static_cast<int>(v);
+    if (const std::string* name = EnumInfoFor<E>().NameOf(static_cast<int64_t>(v))) return *name;
+    return static_cast<int64_t>(v);
   }
 };
 
@@ -314,6 +360,10 @@ struct FieldInfo {
   // Numeric fields only (the tuning panel): read and write as a float.
   std::function<float(const Component&)> getFloat;
   std::function<void(Component&, float)> setFloat;
+  // The values the game can use (numeric fields that declare a Range); outside them a scene
+  // file is refused.
+  std::optional<double> min, max;
+  const EnumInfo* enumInfo = nullptr;  // fields of an enumeration (or a list of one)
 };
 
 struct MethodInfo {
@@ -339,6 +389,23 @@ struct ComponentType {
   const MethodInfo* FindMethod(const std::string& n) const;
 };
 
+// A field limit as written in an error message ("0", "2.5").
+std::string FormatLimit(double v);
+
+template <class V>
+struct EnumOf {
+  using type = void;
+};
+template <class V>
+  requires std::is_enum_v<V>
+struct EnumOf<V> {
+  using type = V;
+};
+template <class V>
+struct EnumOf<std::vector<V>> : EnumOf<V> {};
+template <class V>
+struct EnumOf<std::optional<V>> : EnumOf<V> {};
+
 template <class T>
 class TypeBuilder {
  public:
@@ -354,14 +421,23 @@ class TypeBuilder {
     return *this;
   }
 
+  // A field a scene may set. REFLECT_FIELD(member) names it after the member.
   template <class V, class Owner>
   TypeBuilder& Field(const std::string& name, V Owner::*member) {
     return Add(name, member, true);
   }
-  // Runtime state: written to the dump, not settable from a scene.
+  // Runtime state: written to the dump, not settable from a scene. REFLECT_STATE(member).
   template <class V, class Owner>
   TypeBuilder& State(const std::string& name, V Owner::*member) {
     return Add(name, member, false);
+  }
+  // Limits the numeric field declared last to [min, max]: a scene file outside them is refused,
+  // and the tuning panel keeps to them.
+  TypeBuilder& Range(double min, double max) {
+    FieldInfo& f = t_.fields.at(last_);
+    f.min = min;
+    f.max = max;
+    return *this;
   }
 
   // See ComponentType::order.
@@ -370,6 +446,8 @@ class TypeBuilder {
     return *this;
   }
 
+  // A public operation without arguments (scheduled calls, buttons, input scripts).
+  // REFLECT_METHOD(Method) names it after the method.
   template <class Owner>
   TypeBuilder& Method(const std::string& name, void (Owner::*method)()) {
     t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
@@ -385,25 +463,42 @@ class TypeBuilder {
     FieldInfo f;
     f.name = name;
     f.settable = settable;
-    f.load = [member](Component& c, const json& j, LoadContext& ctx) {
-      return Codec<V>::Load(j, static_cast<T&>(c).*member, ctx);
+    const size_t index = [&] {
+      for (size_t i = 0; i < t_.fields.size(); ++i)
+        if (t_.fields[i].name == name) return i;  // a derived declaration wins over the base's
+      t_.fields.emplace_back();
+      return t_.fields.size() - 1;
+    }();
+    f.load = [member, &t = t_, index](Component& c, const json& j, LoadContext& ctx) {
+      V value = static_cast<const T&>(c).*member;
+      std::string err = Codec<V>::Load(j, value, ctx);
+      if (!err.empty()) return err;
+      if constexpr (std::is_arithmetic_v<V> && !std::is_same_v<V, bool>) {
+        const FieldInfo& info = t.fields[index];
+        if ((info.min && value < *info.min) || (info.max && value > *info.max))
+          return "expected a value from " + FormatLimit(*info.min) + " to " + FormatLimit(*info.max);
+      }
+      static_cast<T&>(c).*member = std::move(value);
+      return std::string();
     };
     f.dump = [member](const Component& c) { return Codec<V>::Dump(static_cast<const T&>(c).*member); };
     if constexpr (std::is_arithmetic_v<V>) {
       f.getFloat = [member](const Component& c) { return static_cast<float>(static_cast<const T&>(c).*member); };
       f.setFloat = [member](Component& c, float v) { static_cast<T&>(c).*member = static_cast<V>(v); };
     }
-    for (auto& existing : t_.fields)
-      if (existing.name == name) {
-        existing = std::move(f);  // a derived declaration wins over the base's
-        return *this;
-      }
-    t_.fields.push_back(std::move(f));
+    if constexpr (!std::is_void_v<typename EnumOf<V>::type>) f.enumInfo = &EnumInfoFor<typename EnumOf<V>::type>();
+    t_.fields[index] = std::move(f);
+    last_ = index;
     return *this;
   }
 
   ComponentType& t_;
+  size_t last_ = 0;
 };
+
+#define REFLECT_FIELD(member_) Field(#member_, &Self::member_)
+#define REFLECT_STATE(member_) State(#member_, &Self::member_)
+#define REFLECT_METHOD(method_) Method(#method_, &Self::method_)
 
 template <class T>
 concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
@@ -417,19 +512,31 @@ constexpr unsigned HookMaskOf() {
   return m;
 }
 
-// All component types known by name (the scene loader's table).
+// A registration that would make a name mean two things: a programming error, reported at start.
+struct RegistrationError : std::logic_error {
+  using std::logic_error::logic_error;
+};
+
+// The component types and enumerations known by name (the scene loader's table). Only the
+// modules' tables add to it, so what a scene may name does not depend on which code ran first.
 class ComponentRegistry {
  public:
   static ComponentRegistry& Get();
-  void Add(ComponentType* type);
+  // Adding the same type again changes nothing; another type under a taken name, or a type whose
+  // enumeration's name is taken by another enumeration, throws RegistrationError.
+  void Add(const ComponentType& type);
   const ComponentType* Find(const std::string& name) const;
   std::vector<std::string> Names() const;
+  const EnumInfo* FindEnum(const std::string& name) const;
 
  private:
-  std::map<std::string, ComponentType*> byName_;
+  void AddEnum(const EnumInfo& info, const std::string& usedBy);
+  std::map<std::string, const ComponentType*> byName_;
+  std::map<std::string, const EnumInfo*> enums_;
 };
 
-// The declaration of T, built on first use and registered by name.
+// The declaration of T, built on first use. Building it does not make it loadable by name:
+// Register does.
 template <class T>
 const ComponentType& TypeOf() {
   static ComponentType* type = [] {
@@ -448,20 +555,20 @@ const ComponentType& TypeOf() {
       TypeBuilder<T> b(*t);
       T::Reflect(b);
     }
-    ComponentRegistry::Get().Add(t);
     return t;
   }();
   return *type;
 }
 
-// Makes T loadable by name from scene files.
-template <class T>
-void RegisterComponent() {
-  (void)TypeOf<T>();
+// A module's table of types: makes each loadable by name from scene and template files.
+template <class... Ts>
+void Register() {
+  (ComponentRegistry::Get().Add(TypeOf<Ts>()), ...);
 }
 
-#define STICKSTACK_COMPONENT(TypeName_) \
- public:                                \
+#define STICKSTACK_COMPONENT(TypeName_)                  \
+ public:                                                 \
+  using Self = TypeName_;                                \
   static constexpr const char* kTypeName = #TypeName_;
 
 }  // namespace engine

@@ -44,10 +44,10 @@ void Button::Start() {
 }
 
 void Button::Reflect(TypeBuilder<Button>& b) {
-  b.Field("target", &Button::target)
-      .Field("component", &Button::component)
-      .Field("operation", &Button::operation)
-      .Field("interactable", &Button::interactable)
+  b.REFLECT_FIELD(target)
+      .REFLECT_FIELD(component)
+      .REFLECT_FIELD(operation)
+      .REFLECT_FIELD(interactable)
       .State("pressCount", &Button::presses_);
 }
 

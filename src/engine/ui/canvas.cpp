@@ -118,9 +118,9 @@ void Canvas::Update() {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
-  b.Field("referenceResolution", &Canvas::referenceResolution)
-      .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
-      .Field("sortOrder", &Canvas::sortOrder);
+  b.REFLECT_FIELD(referenceResolution)
+      .REFLECT_FIELD(matchWidthOrHeight)
+      .REFLECT_FIELD(sortOrder);
 }
 
 }  // namespace engine

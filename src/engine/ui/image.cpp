@@ -19,10 +19,10 @@ void WarnIfNoRectNode(const Component& c) {
 void Image::Awake() { WarnIfNoRectNode(*this); }
 
 void Image::Reflect(TypeBuilder<Image>& b) {
-  b.Field("color", &Image::color)
-      .Field("fillAmount", &Image::fillAmount)
-      .Field("fillMethod", &Image::fillMethod)
-      .Field("sprite", &Image::sprite);
+  b.REFLECT_FIELD(color)
+      .REFLECT_FIELD(fillAmount)
+      .REFLECT_FIELD(fillMethod)
+      .REFLECT_FIELD(sprite);
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@ namespace engine {
 
 // Which part of the rectangle a fill amount below 1 keeps.
 enum class FillMethod { Horizontal, Vertical };  // from the left, from the bottom
+STICKSTACK_ENUM(FillMethod, Horizontal, Vertical)
 
 class Image : public Component {
   STICKSTACK_COMPONENT(Image)

@@ -12,10 +12,10 @@ Vec2 AlignFractions(TextAlign align) {
 void Label::Awake() { WarnIfNoRectNode(*this); }
 
 void Label::Reflect(TypeBuilder<Label>& b) {
-  b.Field("text", &Label::text)
-      .Field("fontSize", &Label::fontSize)
-      .Field("color", &Label::color)
-      .Field("alignment", &Label::alignment);
+  b.REFLECT_FIELD(text)
+      .REFLECT_FIELD(fontSize)
+      .REFLECT_FIELD(color)
+      .REFLECT_FIELD(alignment);
 }
 
 }  // namespace engine

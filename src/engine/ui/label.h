@@ -10,6 +10,7 @@
 namespace engine {
 
 enum class TextAlign { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+STICKSTACK_ENUM(TextAlign, TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight)
 // The fractions of a rectangle that an alignment puts the text's box at, x from the left and
 // y from the top (0.5 centred), in pixel orientation.
 Vec2 AlignFractions(TextAlign align);

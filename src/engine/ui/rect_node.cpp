@@ -81,10 +81,10 @@ void RectNode::SetAnchoredPosition(const Vec2& p) {
 }
 
 void RectNode::Reflect(TypeBuilder<RectNode>& b) {
-  b.Field("anchorMin", &RectNode::anchorMin)
-      .Field("anchorMax", &RectNode::anchorMax)
-      .Field("pivot", &RectNode::pivot)
-      .Field("size", &RectNode::size);
+  b.REFLECT_FIELD(anchorMin)
+      .REFLECT_FIELD(anchorMax)
+      .REFLECT_FIELD(pivot)
+      .REFLECT_FIELD(size);
 }
 
 }  // namespace engine

@@ -2,23 +2,6 @@
 
 namespace engine {
 
-void RegisterUi() {
-  DeclareEnum<FillMethod>({{"Horizontal", FillMethod::Horizontal}, {"Vertical", FillMethod::Vertical}});
-  DeclareEnum<TextAlign>({{"TopLeft", TextAlign::TopLeft},
-                          {"Top", TextAlign::Top},
-                          {"TopRight", TextAlign::TopRight},
-                          {"Left", TextAlign::Left},
-                          {"Center", TextAlign::Center},
-                          {"Right", TextAlign::Right},
-                          {"BottomLeft", TextAlign::BottomLeft},
-                          {"Bottom", TextAlign::Bottom},
-                          {"BottomRight", TextAlign::BottomRight}});
-  RegisterComponent<Canvas>();
-  RegisterComponent<RectNode>();
-  RegisterComponent<Image>();
-  RegisterComponent<Label>();
-  RegisterComponent<Text3D>();
-  RegisterComponent<Button>();
-}
+void RegisterUi() { Register<Canvas, RectNode, Image, Label, Text3D, Button>(); }
 
 }  // namespace engine

@@ -8,11 +8,11 @@ void Text3D::OnEnable() { EnabledList<Text3D>::Add(this); }
 void Text3D::OnDisable() { EnabledList<Text3D>::Remove(this); }
 
 void Text3D::Reflect(TypeBuilder<Text3D>& b) {
-  b.Field("text", &Text3D::text)
-      .Field("size", &Text3D::size)
-      .Field("color", &Text3D::color)
-      .Field("alignment", &Text3D::alignment)
-      .Field("offset", &Text3D::offset);
+  b.REFLECT_FIELD(text)
+      .REFLECT_FIELD(size)
+      .REFLECT_FIELD(color)
+      .REFLECT_FIELD(alignment)
+      .REFLECT_FIELD(offset);
 }
 
 }  // namespace engine

@@ -13,24 +13,24 @@ constexpr float kVerticalInputStep = 0.001f;
 }  // namespace
 
 void PlayerController::Reflect(engine::TypeBuilder<PlayerController>& b) {
-  b.Field("stickmanArmy", &PlayerController::stickmanArmy)
-      .Field("positionClampMax", &PlayerController::positionClampMax)
-      .Field("horizontalSensitivity", &PlayerController::horizontalSensitivity)
-      .State("positionClampMin", &PlayerController::positionClampMin)
-      .State("mouseDownPosition", &PlayerController::mouseDownPosition)
-      .Field("acceptanceDistanceUp", &PlayerController::acceptanceDistanceUp)
-      .Field("acceptanceDistanceDown", &PlayerController::acceptanceDistanceDown)
-      .Field("verticalInputStep", &PlayerController::verticalInputStep)
-      .Field("acceptanceDistanceHorizontal", &PlayerController::acceptanceDistanceHorizontal)
-      .Field("mouseSpeedConstant", &PlayerController::mouseSpeedConstant)
-      .Field("limitResetDelay", &PlayerController::limitResetDelay)
-      .Field("armyYRotationAngle", &PlayerController::armyYRotationAngle)
-      .Field("rotationYSpeed", &PlayerController::rotationYSpeed)
-      .State("initialAcceptanceVerticalDownDistance", &PlayerController::initialAcceptanceVerticalDownDistance)
-      .State("initialAcceptanceVerticalUpDistance", &PlayerController::initialAcceptanceVerticalUpDistance)
-      .State("prevMouseX", &PlayerController::prevMouseX)
-      .State("bGameStarted", &PlayerController::bGameStarted)
-      .State("bCanWobble", &PlayerController::bCanWobble);
+  b.REFLECT_FIELD(stickmanArmy)
+      .REFLECT_FIELD(positionClampMax)
+      .REFLECT_FIELD(horizontalSensitivity)
+      .REFLECT_STATE(positionClampMin)
+      .REFLECT_STATE(mouseDownPosition)
+      .REFLECT_FIELD(acceptanceDistanceUp)
+      .REFLECT_FIELD(acceptanceDistanceDown)
+      .REFLECT_FIELD(verticalInputStep)
+      .REFLECT_FIELD(acceptanceDistanceHorizontal)
+      .REFLECT_FIELD(mouseSpeedConstant)
+      .REFLECT_FIELD(limitResetDelay)
+      .REFLECT_FIELD(armyYRotationAngle)
+      .REFLECT_FIELD(rotationYSpeed)
+      .REFLECT_STATE(initialAcceptanceVerticalDownDistance)
+      .REFLECT_STATE(initialAcceptanceVerticalUpDistance)
+      .REFLECT_STATE(prevMouseX)
+      .REFLECT_STATE(bGameStarted)
+      .REFLECT_STATE(bCanWobble);
 }
 
 void PlayerController::Awake() {

@@ -19,10 +19,10 @@ int LevelBuildIndex(int level, int levelScenes) {
 }
 
 void SceneSystem::Reflect(engine::TypeBuilder<SceneSystem>& b) {
-  b.Field("sceneType", &SceneSystem::sceneType)
-      .State("loadingProgress", &SceneSystem::loadingProgress)
-      .Method("RestartLevel", &SceneSystem::RestartLevel)
-      .Method("NextLevel", &SceneSystem::NextLevel);
+  b.REFLECT_FIELD(sceneType)
+      .REFLECT_STATE(loadingProgress)
+      .REFLECT_METHOD(RestartLevel)
+      .REFLECT_METHOD(NextLevel);
 }
 
 void SceneSystem::Awake() { instance = this; }

@@ -1,11 +1,13 @@
 #pragma once
 // SceneSystem: moves the player along the chain of scenes (logo → loading → saved level → next
 // level) and starts the game flow of a level scene. One in every scene.
+#include "engine/scene/reflect.h"
 #include "engine/engine.h"
 
 namespace game {
 
 enum class SceneTypes : int32_t { Logo = 0, Loading = 1, Game = 2 };
+STICKSTACK_ENUM(SceneTypes, Logo, Loading, Game)
 
 class SceneSystem : public engine::Component {
   STICKSTACK_COMPONENT(SceneSystem)

@@ -5,9 +5,9 @@
 namespace game {
 
 void TowerCollision::Reflect(engine::TypeBuilder<TowerCollision>& b) {
-  b.State("stickmanArmyScript", &TowerCollision::stickmanArmyScript)
-      .State("towerCollider", &TowerCollision::towerCollider)
-      .State("hitDelay", &TowerCollision::hitDelay);
+  b.REFLECT_STATE(stickmanArmyScript)
+      .REFLECT_STATE(towerCollider)
+      .REFLECT_STATE(hitDelay);
 }
 
 void TowerCollision::Init(StickmanArmy* parentStickman) {

@@ -10,27 +10,27 @@ constexpr int kRagdollPath[] = {0, 1, 1};
 }  // namespace
 
 void Stickman::Reflect(engine::TypeBuilder<Stickman>& b) {
-  b.State("stickmanAnimator", &Stickman::stickmanAnimator)
-      .State("animParams", &Stickman::animParams)
-      .Field("towerIndex", &Stickman::towerIndex)
-      .Field("groundIndex", &Stickman::groundIndex)
-      .Field("groundOrTower", &Stickman::groundOrTower)
-      .Field("head", &Stickman::head)
-      .Field("headSocket", &Stickman::headSocket)
-      .Field("weapon", &Stickman::weapon)
-      .Field("forceAmount", &Stickman::forceAmount)
-      .Field("forceDirection", &Stickman::forceDirection)
-      .State("stickmanCollider", &Stickman::stickmanCollider)
-      .State("ragdollController", &Stickman::ragdollController)
-      .State("parentID", &Stickman::parentID)
-      .State("prevParentID", &Stickman::prevParentID)
-      .State("bIsDead", &Stickman::bIsDead)
-      .State("bChoosenForCombat", &Stickman::bChoosenForCombat)
-      .State("bIsWearingCrown", &Stickman::bIsWearingCrown)
-      .State("bHitEndLevelStep", &Stickman::bHitEndLevelStep)
-      .Method("Init", &Stickman::Init)
-      .Method("DisableCollision", &Stickman::DisableCollision)
-      .Method("EnableCollision", &Stickman::EnableCollision);
+  b.REFLECT_STATE(stickmanAnimator)
+      .REFLECT_STATE(animParams)
+      .REFLECT_FIELD(towerIndex)
+      .REFLECT_FIELD(groundIndex)
+      .REFLECT_FIELD(groundOrTower)
+      .REFLECT_FIELD(head)
+      .REFLECT_FIELD(headSocket)
+      .REFLECT_FIELD(weapon)
+      .REFLECT_FIELD(forceAmount)
+      .REFLECT_FIELD(forceDirection)
+      .REFLECT_STATE(stickmanCollider)
+      .REFLECT_STATE(ragdollController)
+      .REFLECT_STATE(parentID)
+      .REFLECT_STATE(prevParentID)
+      .REFLECT_STATE(bIsDead)
+      .REFLECT_STATE(bChoosenForCombat)
+      .REFLECT_STATE(bIsWearingCrown)
+      .REFLECT_STATE(bHitEndLevelStep)
+      .REFLECT_METHOD(Init)
+      .REFLECT_METHOD(DisableCollision)
+      .REFLECT_METHOD(EnableCollision);
 }
 
 bool HasComponentInParents(const engine::SceneObject& o, const std::string& typeName) {

@@ -1,6 +1,7 @@
 #pragma once
 // The animation states of a stickman. A state is selected by its value: the position of its
 // trigger in the stickman animator's parameter list.
+#include "engine/scene/reflect.h"
 #include <cstdint>
 
 namespace game {
@@ -16,5 +17,6 @@ enum class StickmanAnimState : int32_t {
   Dance = 7,
   Wave = 8,
 };
+STICKSTACK_ENUM(StickmanAnimState, Idle, Run, CarryRun, CarryIdle1, CarryIdle2, CarryIdle3, TowerTopIdle, Dance, Wave)
 
 }  // namespace game

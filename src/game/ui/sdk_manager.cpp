@@ -13,14 +13,14 @@ std::string ProgressionName(int level) {
 }
 
 void SDKManager::Reflect(engine::TypeBuilder<SDKManager>& b) {
-  b.Field("sceneType", &SDKManager::sceneType)
-      .Method("AnalyticsATTListenerNotDetermined", &SDKManager::AnalyticsATTListenerNotDetermined)
-      .Method("AnalyticsATTListenerRestricted", &SDKManager::AnalyticsATTListenerRestricted)
-      .Method("AnalyticsATTListenerDenied", &SDKManager::AnalyticsATTListenerDenied)
-      .Method("AnalyticsATTListenerAuthorized", &SDKManager::AnalyticsATTListenerAuthorized)
-      .Method("SDKLevelStart", &SDKManager::SDKLevelStart)
-      .Method("SDKLevelEnd", &SDKManager::SDKLevelEnd)
-      .Method("SDKLevelDeath", &SDKManager::SDKLevelDeath);
+  b.REFLECT_FIELD(sceneType)
+      .REFLECT_METHOD(AnalyticsATTListenerNotDetermined)
+      .REFLECT_METHOD(AnalyticsATTListenerRestricted)
+      .REFLECT_METHOD(AnalyticsATTListenerDenied)
+      .REFLECT_METHOD(AnalyticsATTListenerAuthorized)
+      .REFLECT_METHOD(SDKLevelStart)
+      .REFLECT_METHOD(SDKLevelEnd)
+      .REFLECT_METHOD(SDKLevelDeath);
 }
 
 void SDKManager::Awake() {

@@ -1,6 +1,7 @@
 #pragma once
 // SDKManager: starts the analytics and social services and reports level start, completion and
 // failure as progression events named "Level_" and the level number padded to three digits.
+#include "engine/scene/reflect.h"
 #include <string>
 
 #include "engine/engine.h"
@@ -8,6 +9,7 @@
 namespace game {
 
 enum class SDKSceneType : int32_t { Logo = 0, Loading = 1, Game = 2 };
+STICKSTACK_ENUM(SDKSceneType, Logo, Loading, Game)
 
 class SDKManager : public engine::Component {
   STICKSTACK_COMPONENT(SDKManager)

@@ -1,4 +1,5 @@
 // The same scene and input give the same run: a fresh world per scene and fixed solver settings.
+#include "engine/register_engine.h"
 #include "physics_fixture.h"
 
 namespace physics_test {
@@ -8,7 +9,7 @@ namespace {
 // and every trigger event it saw.
 std::pair<std::vector<float>, std::vector<std::string>> RunBusyScene() {
   engine::Engine e(TestOptions());
-  engine::RegisterPhysics(e);
+  engine::RegisterEngineTypes();
   engine::Scene& scene = e.NewEmptyScene("Run");
   std::vector<std::string> events;
   auto make = [&](const std::string& name, const Vec3& p, SceneObject* parent = nullptr) {

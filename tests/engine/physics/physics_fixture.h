@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/register_engine.h"
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/physics/physics_world.h"
@@ -40,7 +41,7 @@ inline engine::EngineOptions TestOptions() {
 class PhysicsTest : public ::testing::Test {
  protected:
   PhysicsTest() : engine_(TestOptions()) {
-    engine::RegisterPhysics(engine_);
+    engine::RegisterEngineTypes();
     scene_ = &engine_.NewEmptyScene("Physics");
   }
 

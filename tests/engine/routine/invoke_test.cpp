@@ -19,7 +19,7 @@ struct Caller : engine::Component {
     probe::Trace().push_back("Pong");
     if (onPong) onPong();
   }
-  static void Reflect(engine::TypeBuilder<Caller>& b) { b.Method("Ping", &Caller::Ping).Method("Pong", &Caller::Pong); }
+  static void Reflect(engine::TypeBuilder<Caller>& b) { b.REFLECT_METHOD(Ping).REFLECT_METHOD(Pong); }
 };
 
 class Invoke : public ::testing::Test {

@@ -416,7 +416,7 @@ engine::Routine Forever(int* ticks) {
   }
 }
 
-struct Holder : engine::Component {
+struct TestRoutineHolder : engine::Component {
   STICKSTACK_COMPONENT(TestRoutineHolder)
 };
 
@@ -427,7 +427,7 @@ TEST(RoutineStart, IsRefusedOnAnInactiveObject) {
   engine::Engine e(o);
   engine::Scene& s = e.NewEmptyScene();
   auto* obj = s.CreateObject("holder");
-  auto* c = obj->AddComponent<Holder>();
+  auto* c = obj->AddComponent<TestRoutineHolder>();
   obj->SetActive(false);
   int ticks = 0;
   EXPECT_EQ(c->StartRoutine(Forever(&ticks)), 0);
@@ -452,7 +452,7 @@ TEST(RoutineError, ReachesTheCallerAndLeavesNoRecordBehind) {
   o.echoLog = false;
   engine::Engine e(o);
   engine::Scene& s = e.NewEmptyScene();
-  auto* c = s.CreateObject("holder")->AddComponent<Holder>();
+  auto* c = s.CreateObject("holder")->AddComponent<TestRoutineHolder>();
   c->StartRoutine(ThrowsAfterAFrame());
   int ticks = 0;
   c->StartRoutine(Forever(&ticks));

@@ -95,7 +95,7 @@ TEST_F(Lifecycle, StartRunsOnceOnTheFirstFrameTheComponentIsEnabled) {
 struct Stepper : engine::Component {
   STICKSTACK_COMPONENT(Stepper)
   void Call() { probe::Trace().push_back("call"); }
-  static void Reflect(engine::TypeBuilder<Stepper>& b) { b.Method("Call", &Stepper::Call); }
+  static void Reflect(engine::TypeBuilder<Stepper>& b) { b.REFLECT_METHOD(Call); }
 };
 
 engine::Routine NextThenEnd() {

@@ -6,7 +6,7 @@ namespace {
 
 std::vector<std::string> g_events;
 
-struct Late : engine::Component {
+struct TestLateComponent : engine::Component {
   STICKSTACK_COMPONENT(TestLateComponent)
   void OnEnable() override { g_events.push_back("late:enable"); }
   void OnDisable() override { g_events.push_back("late:disable"); }
@@ -14,10 +14,10 @@ struct Late : engine::Component {
 };
 
 // Adds a component to its own object as it is disabled, and makes a new object as it is destroyed.
-struct Spawner : engine::Component {
+struct TestSpawnerComponent : engine::Component {
   STICKSTACK_COMPONENT(TestSpawnerComponent)
-  void OnDisable() override { Object().AddComponent<Late>(); }
-  void OnDestroy() override { GetScene().CreateObject("made late")->AddComponent<Late>(); }
+  void OnDisable() override { Object().AddComponent<TestLateComponent>(); }
+  void OnDestroy() override { GetScene().CreateObject("made late")->AddComponent<TestLateComponent>(); }
 };
 
 class Teardown : public ::testing::Test {
@@ -34,7 +34,7 @@ class Teardown : public ::testing::Test {
 
 TEST_F(Teardown, WhatHooksAddWhileASceneGoesIsDisabledAndDestroyedToo) {
   engine::Scene& s = engine_.NewEmptyScene();
-  s.CreateObject("spawner")->AddComponent<Spawner>();
+  s.CreateObject("spawner")->AddComponent<TestSpawnerComponent>();
   engine_.NewEmptyScene("next");  // tears the first one down
   const auto count = [](const std::string& e) { return std::count(g_events.begin(), g_events.end(), e); };
   EXPECT_EQ(count("late:enable"), 2);
@@ -45,7 +45,7 @@ TEST_F(Teardown, WhatHooksAddWhileASceneGoesIsDisabledAndDestroyedToo) {
 TEST_F(Teardown, AComponentAddedToAnObjectBeingDestroyedGoesWithIt) {
   engine::Scene& s = engine_.NewEmptyScene();
   engine::SceneObject* o = s.CreateObject("spawner");
-  o->AddComponent<Spawner>();
+  o->AddComponent<TestSpawnerComponent>();
   engine::Ref<engine::SceneObject> ref(o);
   s.Destroy(o);
   s.FlushDestroyed();

@@ -10,14 +10,14 @@ struct Screens : engine::Component {
   STICKSTACK_COMPONENT(Screens)
   int starts = 0;
   void OnClickStartGame() { ++starts; }
-  static void Reflect(engine::TypeBuilder<Screens>& b) { b.Method("OnClickStartGame", &Screens::OnClickStartGame); }
+  static void Reflect(engine::TypeBuilder<Screens>& b) { b.REFLECT_METHOD(OnClickStartGame); }
 };
 
 struct Other : engine::Component {
   STICKSTACK_COMPONENT(Other)
   int starts = 0;
   void OnClickStartGame() { ++starts; }
-  static void Reflect(engine::TypeBuilder<Other>& b) { b.Method("OnClickStartGame", &Other::OnClickStartGame); }
+  static void Reflect(engine::TypeBuilder<Other>& b) { b.REFLECT_METHOD(OnClickStartGame); }
 };
 
 // A start screen: a 400 × 200 button at the canvas centre calling UIManager's start operation.
@@ -28,8 +28,8 @@ struct Buttons : ::testing::Test {
   engine::Button* button = nullptr;
   void SetUp() override {
     engine::RegisterUi();
-    engine::RegisterComponent<Screens>();
-    engine::RegisterComponent<Other>();
+    engine::Register<Screens>();
+    engine::Register<Other>();
     e.pointer.screenSize = {1080, 1920};
     const std::string path = uitest::WriteScene(dir, "buttons", R"(
       {"name": "UIManager", "components": [{"type": "Screens"}]},

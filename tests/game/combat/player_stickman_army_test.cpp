@@ -14,17 +14,17 @@ using testing_support::ArmyScene;
 using testing_support::json;
 
 // Records the progress and the win events.
-struct ProgressListener : engine::Component {
+struct TestProgressListener : engine::Component {
   STICKSTACK_COMPONENT(TestProgressListener)
   std::vector<float> progress;
   int wins = 0;
   void OnEnable() override {
-    game::EventManager::NotifyUI.Subscribe(this, &ProgressListener::OnProgress);
-    game::EventManager::OnWin.Subscribe(this, &ProgressListener::OnWin);
+    game::EventManager::NotifyUI.Subscribe(this, &TestProgressListener::OnProgress);
+    game::EventManager::OnWin.Subscribe(this, &TestProgressListener::OnWin);
   }
   void OnDisable() override {
-    game::EventManager::NotifyUI.Unsubscribe(this, &ProgressListener::OnProgress);
-    game::EventManager::OnWin.Unsubscribe(this, &ProgressListener::OnWin);
+    game::EventManager::NotifyUI.Unsubscribe(this, &TestProgressListener::OnProgress);
+    game::EventManager::OnWin.Unsubscribe(this, &TestProgressListener::OnWin);
   }
   void OnProgress(float p) { progress.push_back(p); }
   void OnWin() { ++wins; }
@@ -33,7 +33,7 @@ struct ProgressListener : engine::Component {
 struct Level {
   ArmyScene scene;
   PlayerStickmanArmy* army = nullptr;
-  ProgressListener* listener = nullptr;
+  TestProgressListener* listener = nullptr;
   explicit Level(json fields = json::object(), float finishZ = 20, engine::Vec3 start = {0, 0, 0}) {
     json a = ArmyObject(fields, "PlayerStickmanArmy");
     a["position"] = {start.x, start.y, start.z};
@@ -41,7 +41,7 @@ struct Level {
     if (finishZ > -1000) objects.push_back({{"name", "Finish"}, {"position", {3, 0, finishZ}}});
     scene.Load(objects);
     army = scene.First<PlayerStickmanArmy>();
-    listener = scene.Find("Tower")->AddComponent<ProgressListener>();
+    listener = scene.Find("Tower")->AddComponent<TestProgressListener>();
   }
 };
 

@@ -11,20 +11,20 @@ using game::EventManager;
 std::vector<std::string> g_journal;
 
 // Subscribes while enabled, as the game's components do.
-struct Listener : engine::Component {
+struct TestListener : engine::Component {
   STICKSTACK_COMPONENT(TestListener)
-  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &Listener::OnSceneStart); }
-  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &Listener::OnSceneStart); }
+  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &TestListener::OnSceneStart); }
+  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &TestListener::OnSceneStart); }
   void OnSceneStart() {
     g_journal.push_back(Object().Name());
     if (removeOthersWhenCalled)
-      for (Listener* other : removeOthersWhenCalled->FindAll<Listener>())
+      for (TestListener* other : removeOthersWhenCalled->FindAll<TestListener>())
         if (other != this) other->SetEnabled(false);
   }
   engine::Scene* removeOthersWhenCalled = nullptr;
 };
 
-struct HitCounter : engine::Component {
+struct TestHitCounter : engine::Component {
   STICKSTACK_COMPONENT(TestHitCounter)
   int armyId = 0;
   int acted = 0, seen = 0;
@@ -34,10 +34,10 @@ struct HitCounter : engine::Component {
   }
 };
 
-struct LogOnStart : engine::Component {
+struct TestLogOnStart : engine::Component {
   STICKSTACK_COMPONENT(TestLogOnStart)
-  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &LogOnStart::Handler); }
-  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &LogOnStart::Handler); }
+  void OnEnable() override { EventManager::OnSceneStart.Subscribe(this, &TestLogOnStart::Handler); }
+  void OnDisable() override { EventManager::OnSceneStart.Unsubscribe(this, &TestLogOnStart::Handler); }
   void Handler() { engine::GetLog().Info("handler"); }
 };
 
@@ -61,9 +61,9 @@ TEST_F(EventManagerTest, SceneStartWithoutSubscribersOnlyLogs) {
 
 TEST_F(EventManagerTest, SceneStartLogsOnceAfterEveryHandler) {
   engine::Scene& s = engine_.NewEmptyScene();
-  s.CreateObject("a")->AddComponent<Listener>();
-  s.CreateObject("b")->AddComponent<Listener>();
-  s.CreateObject("c")->AddComponent<LogOnStart>();
+  s.CreateObject("a")->AddComponent<TestListener>();
+  s.CreateObject("b")->AddComponent<TestListener>();
+  s.CreateObject("c")->AddComponent<TestLogOnStart>();
   EventManager::OnSceneStartEvent();
   EXPECT_EQ(g_journal, (std::vector<std::string>{"a", "b"}));  // subscription order
   auto& log = engine_.log.Entries();
@@ -74,8 +74,8 @@ TEST_F(EventManagerTest, SceneStartLogsOnceAfterEveryHandler) {
 
 TEST_F(EventManagerTest, HandlerRemovedDuringRaiseRunsInThatRaiseOnly) {
   engine::Scene& s = engine_.NewEmptyScene();
-  s.CreateObject("first")->AddComponent<Listener>()->removeOthersWhenCalled = &s;
-  s.CreateObject("second")->AddComponent<Listener>();
+  s.CreateObject("first")->AddComponent<TestListener>()->removeOthersWhenCalled = &s;
+  s.CreateObject("second")->AddComponent<TestListener>();
   EventManager::OnSceneStartEvent();
   EXPECT_EQ(g_journal, (std::vector<std::string>{"first", "second"}));
   g_journal.clear();
@@ -85,54 +85,54 @@ TEST_F(EventManagerTest, HandlerRemovedDuringRaiseRunsInThatRaiseOnly) {
 
 TEST_F(EventManagerTest, DoubleSubscriptionRunsTwiceAndOneRemovalLeavesOne) {
   engine::Scene& s = engine_.NewEmptyScene();
-  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  auto* counter = s.CreateObject("army")->AddComponent<TestHitCounter>();
   counter->armyId = 7;
   const size_t before = EventManager::StickmanHit.Count();
-  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
-  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHit.Subscribe(counter, &TestHitCounter::OnHit);
+  EventManager::StickmanHit.Subscribe(counter, &TestHitCounter::OnHit);
   EventManager::StickmanHitEvent(u'T', 0, 7);
   EXPECT_EQ(counter->acted, 2);
-  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHit.Unsubscribe(counter, &TestHitCounter::OnHit);
   EventManager::StickmanHitEvent(u'T', 0, 7);
   EXPECT_EQ(counter->acted, 3);
-  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);
-  EventManager::StickmanHit.Unsubscribe(counter, &HitCounter::OnHit);  // not subscribed: no effect
+  EventManager::StickmanHit.Unsubscribe(counter, &TestHitCounter::OnHit);
+  EventManager::StickmanHit.Unsubscribe(counter, &TestHitCounter::OnHit);  // not subscribed: no effect
   EXPECT_EQ(EventManager::StickmanHit.Count(), before);
 }
 
 TEST_F(EventManagerTest, RemovingFromAnEmptyListLeavesItEmpty) {
   engine::Scene& s = engine_.NewEmptyScene();
-  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  auto* counter = s.CreateObject("army")->AddComponent<TestHitCounter>();
   ASSERT_EQ(EventManager::OnPrepareEndLevel.Count(), 0u);
   game::GameEvent<char16_t, int, int> empty;
-  empty.Unsubscribe(counter, &HitCounter::OnHit);
+  empty.Unsubscribe(counter, &TestHitCounter::OnHit);
   EXPECT_EQ(empty.Count(), 0u);
 }
 
 TEST_F(EventManagerTest, HitReachesEveryArmyAndOnlyTheOwnerActs) {
   engine::Scene& s = engine_.NewEmptyScene();
-  std::vector<HitCounter*> armies;
+  std::vector<TestHitCounter*> armies;
   for (int id : {3, 9, 12}) {
-    auto* a = s.CreateObject("army")->AddComponent<HitCounter>();
+    auto* a = s.CreateObject("army")->AddComponent<TestHitCounter>();
     a->armyId = id;
-    EventManager::StickmanHit.Subscribe(a, &HitCounter::OnHit);
+    EventManager::StickmanHit.Subscribe(a, &TestHitCounter::OnHit);
     armies.push_back(a);
   }
   EventManager::StickmanHitEvent(u'T', 0, 9);
   for (auto* a : armies) {
     EXPECT_EQ(a->seen, 1);
     EXPECT_EQ(a->acted, a->armyId == 9 ? 1 : 0);
-    EventManager::StickmanHit.Unsubscribe(a, &HitCounter::OnHit);
+    EventManager::StickmanHit.Unsubscribe(a, &TestHitCounter::OnHit);
   }
 }
 
 TEST_F(EventManagerTest, AfterASceneChangeOnlyTheNewScenesHandlersRemain) {
   engine::Scene& first = engine_.NewEmptyScene("first");
-  first.CreateObject("old1")->AddComponent<Listener>();
-  first.CreateObject("old2")->AddComponent<Listener>();
+  first.CreateObject("old1")->AddComponent<TestListener>();
+  first.CreateObject("old2")->AddComponent<TestListener>();
   EXPECT_EQ(EventManager::OnSceneStart.Count(), 2u);
   engine::Scene& second = engine_.NewEmptyScene("second");
-  second.CreateObject("new")->AddComponent<Listener>();
+  second.CreateObject("new")->AddComponent<TestListener>();
   EXPECT_EQ(EventManager::OnSceneStart.Count(), 1u);
   EventManager::OnSceneStartEvent();
   EXPECT_EQ(g_journal, (std::vector<std::string>{"new"}));
@@ -140,16 +140,16 @@ TEST_F(EventManagerTest, AfterASceneChangeOnlyTheNewScenesHandlersRemain) {
 
 TEST_F(EventManagerTest, AReceiverDestroyedWithoutRemovingItselfIsSkipped) {
   engine::Scene& s = engine_.NewEmptyScene();
-  auto* counter = s.CreateObject("army")->AddComponent<HitCounter>();
+  auto* counter = s.CreateObject("army")->AddComponent<TestHitCounter>();
   counter->armyId = 1;
-  EventManager::StickmanHit.Subscribe(counter, &HitCounter::OnHit);
+  EventManager::StickmanHit.Subscribe(counter, &TestHitCounter::OnHit);
   s.Destroy(&counter->Object());
   s.FlushDestroyed();
   EventManager::StickmanHitEvent(u'T', 0, 1);  // must not reach freed memory
   game::GameEvent<char16_t, int, int>& ev = EventManager::StickmanHit;
   EXPECT_EQ(ev.Count(), 1u);
   // Clean the static list for the other tests: the stale entry can be removed by its key.
-  ev.Unsubscribe(counter, &HitCounter::OnHit);
+  ev.Unsubscribe(counter, &TestHitCounter::OnHit);
   EXPECT_EQ(ev.Count(), 0u);
 }
 

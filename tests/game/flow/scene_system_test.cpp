@@ -19,7 +19,7 @@ class SceneChain {
     std::string ints;
     for (auto& [k, v] : prefs) ints += (ints.empty() ? "" : ",") + ("\"" + k + "\":" + std::to_string(v));
     dir_.Write("prefs.json", "{\"ints\": {" + ints + "}, \"floats\": {}}");
-    game::RegisterGameComponents();
+    game::RegisterAll();
     engine::EngineOptions o;
     o.contentDir = dir_.File("content");
     o.prefsPath = dir_.File("prefs.json");
@@ -176,7 +176,7 @@ TEST(SceneSystem, NextLevelReportsCompletionBeforeAdvancing) {
 }
 
 TEST(SaveManager, ASecondLiveManagerRemovesItsOwnObject) {
-  game::RegisterGameComponents();
+  game::RegisterAll();
   engine::EngineOptions o;
   o.contentDir = "";
   o.echoLog = false;

@@ -14,7 +14,7 @@ TEST(SDKManager, ProgressionNamesArePaddedToThreeDigits) {
 
 class SDKManagerTest : public ::testing::Test {
  protected:
-  SDKManagerTest() : engine_(Options("Linux")) { game::RegisterGameComponents(); }
+  SDKManagerTest() : engine_(Options("Linux")) { game::RegisterAll(); }
   static engine::EngineOptions Options(const std::string& platform) {
     engine::EngineOptions o;
     o.contentDir = "";

@@ -18,14 +18,14 @@ using testing_support::PendingTriggers;
 using testing_support::StickmanOn;
 
 // Moves its object along +z by `step` every frame.
-struct Slider : engine::Component {
+struct TestSlider : engine::Component {
   STICKSTACK_COMPONENT(TestSlider)
   float step = 0.1f;
   void Update() override { Object().Translate({0, 0, step}); }
 };
 
 // Runs the routines of a test.
-struct RoutineHost : engine::Component {
+struct TestRoutineHost : engine::Component {
   STICKSTACK_COMPONENT(TestRoutineHost)
 };
 
@@ -142,13 +142,13 @@ TEST(Stickman, MoveToFollowsAMovingTargetAndEndsOnIt) {
   Stickman* st = s.First<Stickman>();
   st->Init();
   engine::SceneObject* target = s.Find("Target");
-  auto* slider = target->AddComponent<Slider>();
+  auto* slider = target->AddComponent<TestSlider>();
   slider->step = 0.05f;
 
   bool done = false;
-  auto* host = s.Find("Target")->AddComponent<RoutineHost>();
+  auto* host = s.Find("Target")->AddComponent<TestRoutineHost>();
   host->StartRoutine(
-      [](Stickman* walker, engine::Ref<engine::SceneObject> to, Slider* mover, bool* flag) -> engine::Routine {
+      [](Stickman* walker, engine::Ref<engine::SceneObject> to, TestSlider* mover, bool* flag) -> engine::Routine {
         co_await walker->MoveTo(to, 0.5f);
         mover->SetEnabled(false);  // the target stops where it was when the walk ended
         *flag = true;
