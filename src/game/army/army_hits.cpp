@@ -12,6 +12,10 @@ void StickmanArmy::StickmanHit(char16_t /*c*/, int /*i*/, int /*id*/) {
   // still to come. The subscription is in place so that the order of the handlers is settled.
 }
 
+void StickmanArmy::StartHitResponse(float /*val*/) {
+  // The delayed repair of the tower arrives with the stickmen's knock-outs.
+}
+
 engine::Routine StickmanArmy::SlideTowerStickmans() {
   for (int i = 0; i < static_cast<int>(stickmanOnTower.size()); ++i)
     if (Stickman* s = StickmanAt(stickmanOnTower, i)) s->DisableCollision();

@@ -180,6 +180,10 @@ class StickmanArmy : public engine::Component {
   engine::Routine AddStickmanFromGroundToTowerReverseRoutineLooped();
   engine::Routine AddStickmanFromTowerToGroundReverseRoutineLooped();
 
+  // --- hit response ----------------------------------------------------------------------------
+  // Repairs the tower `val` seconds from now (the tower collider and the army's own hits start it).
+  void StartHitResponse(float val);
+
   // --- bend and wobble ------------------------------------------------------------------------
   void BendTower(const engine::Vec3& bendAxis, float bendSpeed);
   void WobbleTower();
