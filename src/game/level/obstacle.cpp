@@ -11,6 +11,8 @@
 #include "game/level/obstacle.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/flow/event_manager.h"

@@ -14,6 +14,7 @@
 #include "game/flow/event_manager.h"
 #include "game/level/obstacle_collision.h"
 #include "support/army_scene.h"
+#include "support/temp_dir.h"
 
 namespace {
 
@@ -441,6 +442,17 @@ TEST(Obstacle, MovementListsLoadAsRecordsOfThreeNumbers) {
   EXPECT_FLOAT_EQ(door->movementInfoList[0].movementDuration, 0.5f);
   EXPECT_FLOAT_EQ(door->movementInfoList[0].waitDuration, 1);
   EXPECT_FALSE(door->movementInformationList.has_value()) << "unset unless the scene gives one";
+}
+
+TEST(Obstacle, ABrokenMovementEntryRefusesTheSceneNamingTheField) {
+  ArmyScene s;
+  testing_support::TempDir dir;
+  const json bad = Door({{"movementInfoList", {{{"movementDistance", 1}, {"speed", 2}}}}});
+  const std::string file = dir.Write("Broken.json", json{{"objects", {bad}}}.dump());
+  EXPECT_FALSE(s.Engine().LoadSceneFile(file));
+  const std::string warnings = s.Warnings();
+  EXPECT_NE(warnings.find("Obstacle.movementInfoList"), std::string::npos) << warnings;
+  EXPECT_NE(warnings.find("unknown key \"speed\""), std::string::npos) << warnings;
 }
 
 }  // namespace
