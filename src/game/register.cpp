@@ -7,6 +7,8 @@
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/level/obstacle.h"
+#include "game/level/obstacle_collision.h"
 #include "game/level/tower_collision.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
@@ -21,7 +23,7 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
-      TowerCollision,
+      Obstacle, ObstacleCollision, TowerCollision,
       // services
       SDKManager>();
 }
