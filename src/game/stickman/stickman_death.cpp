@@ -87,7 +87,11 @@ engine::Routine Stickman::WaitToRevived() {
   const engine::Ref<PlayerStickmanArmy> army(found);
   // The player army stops accepting when a fight starts and accepts again once the crown it took
   // from the beaten army has landed on its own.
-  co_await engine::WaitUntil{[army] { return !army || (!army->bIsInCombat && army->bAcceptEnemyStickman); }};
+  // The condition reaches the army through the routine's own frame: GCC 12 destroys a closure
+  // with a non-trivial capture twice when it is built inside a co_await.
+  const engine::Ref<PlayerStickmanArmy>* watched = &army;
+  co_await engine::WaitUntil{
+      [watched] { return !*watched || (!(*watched)->bIsInCombat && (*watched)->bAcceptEnemyStickman); }};
   if (!army) co_return;
 
   if (army->acceptEnemyStickmanCount == 0 || army->prevEnemyID != prevParentID) {
