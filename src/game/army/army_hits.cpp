@@ -231,8 +231,8 @@ void StickmanArmy::TowerHitStepObstacleResponse() {
   }
   engine::GetLog().Info("J : " + std::to_string(p) + " " + std::to_string(n));
   Object().Translate({0, aheadStepHeight, 0});  // onto the step
-  // The coin multiplier of the end-of-level steps belongs to the end-of-level manager, which
-  // raises it for every step climbed while bIsPlayingEndLevel is set.
+  // Climbing a step of the end-of-level staircase also raises the coin multiplier; that is the
+  // end-of-level manager's to do, and there is none yet.
   if (Stickman* bottom = StickmanAt(stickmanOnTower, 0))
     bottom->ChangeAnimStateTrigger(GetTowerListCount() == 1 ? StickmanAnimState::Run : StickmanAnimState::CarryRun);
   towerStickmanHitIndexes.clear();
