@@ -11,6 +11,7 @@
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
 #include "game/level/tower_collision.h"
+#include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
 
@@ -42,6 +43,7 @@ void RegisterGameComponents() {
   engine::RegisterComponent<PlayerStickmanArmy>();
   engine::RegisterComponent<PlayerController>();
   engine::RegisterComponent<TowerCollision>();
+  engine::RegisterComponent<Track>();
 }
 
 }  // namespace game
