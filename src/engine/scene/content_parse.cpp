@@ -385,12 +385,15 @@ void ObjectParser::ReadExpects(const json& list, std::vector<ExpectedObject>& ou
     return;
   }
   for (auto& e : list) {
-    if (!e.is_object() || !e.contains("name") || !e["name"].is_string() || e["name"].get<std::string>().empty()) {
-      Fail(path, "expects", shape);
+    const bool named = e.is_object() && e.contains("name") && e["name"].is_string();
+    const std::string name = named ? e["name"].get<std::string>() : "";
+    if (name.empty() || name.front() == '/' || name.back() == '/' || name.find("//") != std::string::npos) {
+      Fail(path, "expects",
+           named ? "expected object \"" + name + "\": a name or \"/\"-path of the scene's objects" : shape);
       continue;
     }
     ExpectedObject expected;
-    expected.name = e["name"].get<std::string>();
+    expected.name = name;
     const std::string what = "expected object \"" + expected.name + "\": ";
     for (auto& [key, value] : e.items())
       if (key != "name" && key != "components") Fail(path, "expects", what + "unknown key \"" + key + "\"");

@@ -2,6 +2,8 @@
 // content brings staged objects to life (a whole scene, one template instance).
 #include "engine/scene/scene_builder.h"
 
+#include <sstream>
+
 #include "engine/scene/content_internal.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflect.h"
@@ -58,11 +60,27 @@ void SceneBuilder::StageIn(const ObjectSpec& spec, SceneObject* parent, Instance
 }
 
 void SceneBuilder::StageStandIns(const ObjectSpec& templateSpec) {
+  // An expected "/"-path stands in as a chain of objects, sharing the ones already made.
+  auto make = [this](const std::string& name, SceneObject* parent) {
+    if (parent)
+      for (SceneObject* c : parent->Children())
+        if (c->Name() == name) return c;
+    if (!parent)
+      for (auto& s : standIns_)
+        if (!s->Parent() && s->Name() == name) return s.get();
+    auto owned = std::make_unique<SceneObject>(&scene_, name, scene_.NextObjectId());
+    SceneObject* o = owned.get();
+    standIns_.push_back(std::move(owned));
+    if (parent) parent->LinkChild(o);
+    return o;
+  };
   for (auto& expected : templateSpec.expects) {
-    auto o = std::make_unique<SceneObject>(&scene_, expected.name, scene_.NextObjectId());
+    SceneObject* at = nullptr;
+    std::stringstream path(expected.name);
+    for (std::string part; std::getline(path, part, '/');) at = make(part, at);
+    if (!at) continue;
     for (auto& type : expected.components)
-      if (const ComponentType* t = ComponentRegistry::Get().Find(type); t && t->create) o->AddComponent(t->create());
-    standIns_.push_back(std::move(o));
+      if (const ComponentType* t = ComponentRegistry::Get().Find(type); t && t->create) at->AddComponent(t->create());
   }
 }
 
