@@ -1,6 +1,7 @@
 #include "game/level/track.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "engine/physics/box_collider.h"
 #include "engine/render/mesh_renderer.h"
@@ -12,8 +13,9 @@ namespace {
 // A distance that would turn the track inside out is laid out as 0, with a warning that names it.
 float NonNegative(float value, const char* field) {
   if (value >= 0) return value;
-  engine::GetLog().Warning(std::string("Track: ") + field + " " + std::to_string(value) +
-                           " is below 0; the track is laid out with 0");
+  char text[96];
+  std::snprintf(text, sizeof text, "Track: %s %g is below 0; the track is laid out with 0", field, value);
+  engine::GetLog().Warning(text);
   return 0;
 }
 
