@@ -58,7 +58,7 @@ struct ComponentSpec {
 
 // An object that a template's fields name but that the scene using the template provides.
 struct ExpectedObject {
-  std::string name;
+  std::string name;                     // a name or "/"-path
   std::vector<std::string> components;  // component types it must carry
 };
 
