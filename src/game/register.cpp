@@ -10,6 +10,7 @@
 #include "game/level/obstacle.h"
 #include "game/level/obstacle_collision.h"
 #include "game/level/tower_collision.h"
+#include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
 
@@ -23,7 +24,7 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
-      Obstacle, ObstacleCollision, TowerCollision,
+      Track, Obstacle, ObstacleCollision, TowerCollision,
       // services
       SDKManager>();
 }

@@ -100,6 +100,8 @@ TEST(ArmyHits, ALoneGroundStickmanBecomesTheTowerWithTheCrownAndTheArmyJumpsUnde
   for (bool withCamera : {true, false}) {
     ArmyScene s;
     std::vector<json> objects = {Army(1, 3)};
+    // The level's camera rig follows the object the levels call PlayerStickmanArmy.
+    objects[0]["name"] = "PlayerStickmanArmy";
     if (withCamera) objects.push_back({{"template", "templates/camera_rig.json"}});
     s.Load(objects);
     StickmanArmy* army = s.First<StickmanArmy>();
@@ -137,7 +139,7 @@ TEST(ArmyHits, ALoneGroundStickmanBecomesTheTowerWithTheCrownAndTheArmyJumpsUnde
 TEST(ArmyHits, ATransferCutShortByTheEndOfTheLevelGivesTheCameraItsDampingBack) {
   ArmyScene s;
   s.Load({ArmyObject({{"startTowerAmount", 1}, {"startGroundAmount", 2}, {"hitResponseDelay", kDelay}},
-                     "PlayerStickmanArmy"),
+                     "PlayerStickmanArmy", "PlayerStickmanArmy"),
           {{"template", "templates/camera_rig.json"}}});
   auto* army = s.First<game::PlayerStickmanArmy>();
   engine::VirtualCamera* play = s.Find("PlayVirtualCamera")->GetComponent<engine::VirtualCamera>();
