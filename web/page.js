@@ -48,8 +48,8 @@
     finalDump: null,
     prefsAtStart: null,
     savesStored: 0,
-    frame: () => (typeof _stickstack_frame === 'function' ? _stickstack_frame() : -1),
-    dump: () => (typeof _stickstack_dump_state === 'function' ? UTF8ToString(_stickstack_dump_state()) : 'null'),
+    frame: () => (Module.calledRun ? _stickstack_frame() : -1),
+    dump: () => (Module.calledRun ? UTF8ToString(_stickstack_dump_state()) : 'null'),
     recording: () => {
       try {
         return FS.readFile(recordFile, { encoding: 'utf8' });

@@ -2,9 +2,7 @@
 // the browser reads commands on its fd 3 and answers on fd 4, each message JSON ended by a NUL).
 // No port is opened and nothing but Node's own modules is needed.
 import { spawn } from 'node:child_process';
-import { mkdtempSync, rmSync } from 'node:fs';
-import os from 'node:os';
-import path from 'node:path';
+import { mkdirSync, rmSync } from 'node:fs';
 
 // The flags for a quiet, reproducible browser: software WebGL (SwiftShader through ANGLE), no
 // traffic of its own, a fresh profile.
@@ -34,9 +32,11 @@ function chromiumArgs(profile, width, height) {
 }
 
 export class Browser {
-  // Starts Chromium with a fresh profile; `binary` is the browser's executable.
-  static async launch({ binary = 'chromium', width = 540, height = 960 } = {}) {
-    const profile = mkdtempSync(path.join(os.tmpdir(), 'stickstack-chromium-'));
+  // Starts Chromium with a fresh profile in `profile` (an empty or missing folder, left for the
+  // caller to remove: the browser's helpers may write into it for a while after it closes).
+  static async launch({ binary = 'chromium', profile, width = 540, height = 960 }) {
+    rmSync(profile, { recursive: true, force: true });
+    mkdirSync(profile, { recursive: true });
     const child = spawn(binary, [...chromiumArgs(profile, width, height), 'about:blank'], {
       stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'],
     });
@@ -126,7 +126,6 @@ export class Browser {
       if (!this.closed) this.child.kill('SIGKILL');
       await new Promise((resolve) => (this.closed ? resolve() : this.child.once('exit', resolve)));
     }
-    rmSync(this.profile, { recursive: true, force: true });
   }
 }
 
