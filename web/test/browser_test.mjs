@@ -14,6 +14,7 @@
 // 3. Layout: turning the phone to landscape keeps the game a portrait column, and the canvas's
 //    pixels follow its size both ways.
 // 4. Saved progress: after a reload the page finds the prefs file the game wrote, in its format.
+// 5. Mouse: on a desktop-sized page a click starts the run and a drag lands where it was made.
 //
 // Prints one line per check and closes with "N passed, N failed"; exits 1 on any failure.
 import { spawnSync } from 'node:child_process';
@@ -231,6 +232,50 @@ try {
       `found ${found.length > 200 ? found.slice(0, 200) + '...' : found.trim()}; the game had ${JSON.stringify(saved)}`);
     check(Object.keys(saved.ints || {}).length > 0, 'saved progress: the run had saved something to find',
       JSON.stringify(saved));
+  }
+
+  // --- 5. The mouse on a desktop-sized page, where the game is a column in the middle ----------
+  {
+    const page = await browser.newPage();
+    pages.push(['mouse', page]);
+    const seconds = 8;
+    const screen = { width: 1000, height: 700, deviceScaleFactor: 1, mobile: false };
+    await page.send('Emulation.setDeviceMetricsOverride', screen);
+    await page.navigate(`${url}?seconds=${seconds}&record=1`);
+    await page.waitFor(`window.stickstack && (JSON.parse(stickstack.dump()) || {}).scene === 'Level_1'`, 120,
+      'the first level');
+    const mouse = (type, x, y) =>
+      page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1,
+        clickCount: 1 });
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    // As a real mouse does, it moves to where it is pressed (SDL presses where it last moved).
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 350 });
+    await mouse('mousePressed', 500, 350);
+    await pause(100);
+    await mouse('mouseReleased', 500, 350);
+    await pause(700);
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 400 });
+    await mouse('mousePressed', 500, 400);
+    for (let x = 520; x <= 600; x += 20) {
+      await pause(60);
+      await mouse('mouseMoved', x, 400);
+    }
+    await pause(300);
+    await mouse('mouseReleased', 600, 400);
+    await page.waitFor(`stickstack.status !== 'running'`, 300, `${seconds} s of game time`);
+    const lines = ((await page.evaluate('stickstack.recording()')) || '').split('\n').filter((l) => l.trim())
+      .map((l) => JSON.parse(l));
+    const column = 700 * 0.75;
+    const left = (1000 - column) / 2;
+    const drag = lines.filter((l) => l.pointer);
+    const downs = drag.filter((l) => l.pointer === 'down');
+    const lastUp = drag.filter((l) => l.pointer === 'up').pop();
+    const near = (a, b) => Math.abs(a - b) < 0.02;
+    check(lines.some((l) => l.call === 'EventManager.StartGameEvent') && downs.length === 2 &&
+        near(downs[1].x, (500 - left) / column) && near(downs[1].y, 1 - 400 / 700) && lastUp &&
+        near(lastUp.x, (600 - left) / column),
+      'mouse: a click starts the run and a drag reaches the game where it was made, in the centred column',
+      drag.map((l) => `${l.pointer} ${l.x.toFixed(3)},${l.y.toFixed(3)}`).join('; '));
   }
 } catch (e) {
   check(false, 'the browser test ran to its end', e.stack || String(e));
