@@ -167,6 +167,7 @@ try {
     const status = await page.waitFor(`stickstack.status !== 'running' && stickstack.status`, 300,
       `${seconds} s of game time`);
     check(status === 'finished', 'touch: the run finishes after its seconds', `status ${status}`);
+    checkPicture('touch-end', await page.screenshot());
     const recording = await page.evaluate('stickstack.recording()');
     const lines = (recording || '').split('\n').filter((l) => l.trim()).map((l) => JSON.parse(l));
     writeFileSync(path.join(work, 'touch-recording.jsonl'), recording || '');
