@@ -98,7 +98,8 @@ int main(int argc, char** argv) {
   host.step = [](const std::function<void()>& draw) {
     runner::Session& session = *game->session;
     if (game->lastFrame >= 0 && session.Frames() >= game->lastFrame) {
-      if (draw) draw();  // the held frame stays on screen
+      Finish("finished");  // at once when --seconds is 0; later calls find it finished
+      if (draw) draw();    // the held frame stays on screen
       return;
     }
     session.Step(draw);
