@@ -7,9 +7,14 @@
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/level/coin.h"
+#include "game/level/coin_spawner.h"
+#include "game/level/end_level_manager.h"
+#include "game/level/prepare_end_level_check.h"
 #include "game/level/tower_collision.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -21,7 +26,9 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
-      TowerCollision,
+      TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin, EndLevelManager,
+      // screens
+      UIManager,
       // services
       SDKManager>();
 }

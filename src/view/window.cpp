@@ -9,9 +9,11 @@
 
 #include "view/frame_clock.h"
 #include "view/gl_context.h"
+#include "view/key_buttons.h"
 #include "view/offscreen.h"
 #include "view/overlay.h"
 #include "view/pointer_input.h"
+#include "engine/ui/button.h"
 #include "view/presenter.h"
 #include "view/view.h"
 
@@ -103,6 +105,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   Presenter presenter;
   if (!presenter.Init(*context, error)) return Fail(error);
   if (screenshot) return RunScreenshot(options, host, *context, presenter);
+  presenter.onToolButton = host.queueClick;
 
   FrameClock clock(host.frameSeconds);
   PointerInput pointer([&](const engine::PointerEvent& e) {
@@ -110,7 +113,7 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   });
   Overlay overlay;
   overlay.visible = options.overlay;
-  bool paused = false, quit = false, started = false;
+  bool paused = false, quit = false;
   Uint64 last = SDL_GetPerformanceCounter(), lastShown = last;
   const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
 
@@ -129,13 +132,14 @@ int RunWindow(const WindowOptions& options, const Host& host) {
           pointer.Release();
         } else if (e.key.keysym.sym == SDLK_F1) {
           overlay.visible = !overlay.visible;
-        } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused) {
-          // Starts the run, as the start screen's button will.
-          if (host.queueCall) host.queueCall("EventManager.StartGameEvent");
-          started = true;
+        } else if (!paused) {
+          // Space and Return press the start button; F2 the tuning panel's.
+          PressKeyButton(*host.engine, SDL_GetKeyName(e.key.keysym.sym), host.queueClick);
         }
       }
-      if (!paused) pointer.Handle(e, windowW, windowH);
+      // A press on a tool window (the tuning panels) is the window's, not the game's.
+      const bool onToolWindow = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) && ImGui::GetIO().WantCaptureMouse;
+      if (!paused && !onToolWindow) pointer.Handle(e, windowW, windowH);
     }
 
     const Uint64 now = SDL_GetPerformanceCounter();
@@ -148,7 +152,9 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     host.engine->pointer.screenSize =
         engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     auto ui = [&] {
-      if (!started) DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
+      // The keys' help, while the start screen takes Space.
+      const engine::Scene* scene = host.engine->ActiveScene();
+      if (scene && engine::ButtonForKey(*scene, "Space")) DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
       overlay.Draw(presenter.Stats());
       if (paused && DrawPausePanel(paused)) quit = true;
     };

@@ -1,7 +1,8 @@
 #pragma once
 // One declaration per component type: its name, the fields a scene may set (and the state the
-// dump shows), its public operations without arguments, and the hooks it overrides. The scene
-// loader, the state dump, scheduled calls, button presses and input-script calls all read it.
+// dump shows), its public operations (without arguments, or of one number or flag), and the hooks
+// it overrides. The scene loader, the state dump, scheduled calls, button presses and input-script
+// calls all read it.
 //
 //   enum class DoorKind { Sliding, Swinging };
 //   STICKSTACK_ENUM(DoorKind, Sliding, Swinging)     // beside the enumeration, same namespace
@@ -368,7 +369,13 @@ struct FieldInfo {
 
 struct MethodInfo {
   std::string name;
+  // Without an argument. An operation of one argument is called here with 0 (false).
   std::function<void(Component&)> call;
+  // Operations of one number or flag (a tuning button's step): the argument as a float, turned
+  // into the parameter's type (an integer rounds to nearest, a flag is true when not 0). Empty for
+  // operations without an argument.
+  std::function<void(Component&, float)> callWith;
+  bool TakesArgument() const { return static_cast<bool>(callWith); }
 };
 
 struct ComponentType {
@@ -450,7 +457,24 @@ class TypeBuilder {
   // REFLECT_METHOD(Method) names it after the method.
   template <class Owner>
   TypeBuilder& Method(const std::string& name, void (Owner::*method)()) {
-    t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, {}});
+    return *this;
+  }
+  // A public operation of one number or flag (buttons pass their `argument`).
+  template <class Owner, class A>
+    requires std::is_arithmetic_v<A>
+  TypeBuilder& Method(const std::string& name, void (Owner::*method)(A)) {
+    auto with = [method](Component& c, float v) {
+      A a;
+      if constexpr (std::is_same_v<A, bool>)
+        a = v != 0;
+      else if constexpr (std::is_integral_v<A>)
+        a = static_cast<A>(std::lround(v));
+      else
+        a = static_cast<A>(v);
+      (static_cast<T&>(c).*method)(a);
+    };
+    t_.methods.push_back({name, [with](Component& c) { with(c, 0); }, with});
     return *this;
   }
 

@@ -15,7 +15,8 @@ void Label::Reflect(TypeBuilder<Label>& b) {
   b.REFLECT_FIELD(text)
       .REFLECT_FIELD(fontSize)
       .REFLECT_FIELD(color)
-      .REFLECT_FIELD(alignment);
+      .REFLECT_FIELD(alignment)
+      .REFLECT_FIELD(outlineColor);
 }
 
 }  // namespace engine
