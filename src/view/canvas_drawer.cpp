@@ -63,9 +63,9 @@ void DrawGear(ImDrawList& d, const Box& b, ImU32 fill) {
     const ImVec2 dir(std::cos(a), std::sin(a)), side(-dir.y, dir.x);
     const float w = r * 0.2f;
     const ImVec2 inner(c.x + dir.x * r * 0.6f, c.y + dir.y * r * 0.6f), outer(c.x + dir.x * r, c.y + dir.y * r);
-    d.AddQuadFilled(ImVec2(inner.x - side.x * w, inner.y - side.y * w), ImVec2(outer.x - side.x * w, outer.y - side.y * w),
-                    ImVec2(outer.x + side.x * w, outer.y + side.y * w), ImVec2(inner.x + side.x * w, inner.y + side.y * w),
-                    fill);
+    d.AddQuadFilled(
+        ImVec2(inner.x - side.x * w, inner.y - side.y * w), ImVec2(outer.x - side.x * w, outer.y - side.y * w),
+        ImVec2(outer.x + side.x * w, outer.y + side.y * w), ImVec2(inner.x + side.x * w, inner.y + side.y * w), fill);
   }
   d.AddCircleFilled(c, r * 0.72f, fill, 32);
   d.AddCircleFilled(c, r * 0.3f, IM_COL32(0, 0, 0, 110), 24);
@@ -140,8 +140,7 @@ void DrawText(ImDrawList& d, const UiFonts& fonts, float size, const ImVec2& anc
     d.AddText(font, size, ImVec2(at.x, at.y + t * 1.4f), rim, b, e);
   } else {
     // A soft shadow keeps white text readable on the light sky and track.
-    d.AddText(font, size, ImVec2(at.x + size * 0.05f, at.y + size * 0.06f),
-              Colour({0, 0, 0, colour.w * 0.4f}), b, e);
+    d.AddText(font, size, ImVec2(at.x + size * 0.05f, at.y + size * 0.06f), Colour({0, 0, 0, colour.w * 0.4f}), b, e);
   }
   d.AddText(font, size, at, Colour(colour), b, e);
 }

@@ -12,7 +12,7 @@ namespace view {
 namespace {
 
 constexpr float kMinPixels = 9;
-constexpr float kMaxPixels = 160;   // larger labels are drawn from this face, scaled up
+constexpr float kMaxPixels = 160;       // larger labels are drawn from this face, scaled up
 constexpr float kPanelLineHeight = 30;  // canvas units, for the tool windows
 constexpr float kMinPanelPixels = 15;
 constexpr float kRebuildRatio = 1.0f / 6;

@@ -7,13 +7,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/button.h"
 #include "view/frame_clock.h"
 #include "view/gl_context.h"
 #include "view/key_buttons.h"
 #include "view/offscreen.h"
 #include "view/overlay.h"
 #include "view/pointer_input.h"
-#include "engine/ui/button.h"
 #include "view/presenter.h"
 #include "view/view.h"
 
@@ -78,7 +78,8 @@ void DrawHint(const char* text) {
   const ImVec2 size = ImGui::CalcTextSize(text);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const ImVec2 at((display.x - size.x) * 0.5f, display.y - size.y - 24);
-  dl->AddRectFilled(ImVec2(at.x - 10, at.y - 6), ImVec2(at.x + size.x + 10, at.y + size.y + 6), IM_COL32(0, 0, 0, 140), 6);
+  dl->AddRectFilled(ImVec2(at.x - 10, at.y - 6), ImVec2(at.x + size.x + 10, at.y + size.y + 6), IM_COL32(0, 0, 0, 140),
+                    6);
   dl->AddText(at, IM_COL32(255, 255, 255, 255), text);
 }
 
@@ -138,7 +139,8 @@ int RunWindow(const WindowOptions& options, const Host& host) {
         }
       }
       // A press on a tool window (the tuning panels) is the window's, not the game's.
-      const bool onToolWindow = (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) && ImGui::GetIO().WantCaptureMouse;
+      const bool onToolWindow =
+          (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) && ImGui::GetIO().WantCaptureMouse;
       if (!paused && !onToolWindow) pointer.Handle(e, windowW, windowH);
     }
 
@@ -154,7 +156,8 @@ int RunWindow(const WindowOptions& options, const Host& host) {
     auto ui = [&] {
       // The keys' help, while the start screen takes Space.
       const engine::Scene* scene = host.engine->ActiveScene();
-      if (scene && engine::ButtonForKey(*scene, "Space")) DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
+      if (scene && engine::ButtonForKey(*scene, "Space"))
+        DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
       overlay.Draw(presenter.Stats());
       if (paused && DrawPausePanel(paused)) quit = true;
     };

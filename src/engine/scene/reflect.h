@@ -86,9 +86,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static std::string Load(const json& j, T& v, LoadContext&) {
     if (!j.is_number_integer()) return "expected an integer";
     // Out-of-range values would wrap silently into something nobody wrote.
-    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
-                                              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                                                    j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
     if (!fits) return "integer out of range";
     v = j.get<T>();
     return {};
@@ -178,11 +179,11 @@ struct EnumInfo {
   static std::vector<std::string> SplitEnumNames(const char* names);
 };
 
-#define STICKSTACK_ENUM(Enum_, ...)                                                                 \
-  inline const ::engine::EnumInfo& EnumInfoOf(Enum_*) {                                             \
-    using enum Enum_;                                                                               \
+#define STICKSTACK_ENUM(Enum_, ...)                                                                              \
+  inline const ::engine::EnumInfo& EnumInfoOf(Enum_*) {                                                          \
+    using enum Enum_;                                                                                            \
     static const ::engine::EnumInfo info = ::engine::EnumInfo::Make<Enum_>(#Enum_, #__VA_ARGS__, {__VA_ARGS__}); \
-    return info;                                                                                    \
+    return info;                                                                                                 \
   }
 
 template <class E>
@@ -276,8 +277,7 @@ struct Codec<std::vector<T>> {
     v.clear();
     for (size_t i = 0; i < j.size(); ++i) {
       T item{};
-      if (auto err = Codec<T>::Load(j[i], item, ctx); !err.empty())
-        return "element " + std::to_string(i) + ": " + err;
+      if (auto err = Codec<T>::Load(j[i], item, ctx); !err.empty()) return "element " + std::to_string(i) + ": " + err;
       v.push_back(std::move(item));
     }
     return {};
@@ -404,7 +404,7 @@ struct EnumOf {
   using type = void;
 };
 template <class V>
-  requires std::is_enum_v<V>
+requires std::is_enum_v<V>
 struct EnumOf<V> {
   using type = V;
 };
@@ -462,8 +462,7 @@ class TypeBuilder {
   }
   // A public operation of one number or flag (buttons pass their `argument`).
   template <class Owner, class A>
-    requires std::is_arithmetic_v<A>
-  TypeBuilder& Method(const std::string& name, void (Owner::*method)(A)) {
+  requires std::is_arithmetic_v<A> TypeBuilder& Method(const std::string& name, void (Owner::*method)(A)) {
     auto with = [method](Component& c, float v) {
       A a;
       if constexpr (std::is_same_v<A, bool>)
@@ -525,7 +524,9 @@ class TypeBuilder {
 #define REFLECT_METHOD(method_) Method(#method_, &Self::method_)
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 template <class T>
 constexpr unsigned HookMaskOf() {
@@ -590,9 +591,9 @@ void Register() {
   (ComponentRegistry::Get().Add(TypeOf<Ts>()), ...);
 }
 
-#define STICKSTACK_COMPONENT(TypeName_)                  \
- public:                                                 \
-  using Self = TypeName_;                                \
+#define STICKSTACK_COMPONENT(TypeName_) \
+ public:                                \
+  using Self = TypeName_;               \
   static constexpr const char* kTypeName = #TypeName_;
 
 }  // namespace engine

@@ -133,9 +133,7 @@ void Canvas::Update() {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
-  b.REFLECT_FIELD(referenceResolution)
-      .REFLECT_FIELD(matchWidthOrHeight)
-      .REFLECT_FIELD(sortOrder);
+  b.REFLECT_FIELD(referenceResolution).REFLECT_FIELD(matchWidthOrHeight).REFLECT_FIELD(sortOrder);
 }
 
 }  // namespace engine

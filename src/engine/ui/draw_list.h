@@ -47,7 +47,7 @@ struct UiDrawItem {
   float cornerPixels = -1;   // Image, "RoundedRect": below 0, a quarter of the shorter side
   bool onButton = false;     // the object is a button, or stands inside one
   ButtonState buttonState = ButtonState::Normal;
-  UiRect buttonRect;         // pixels: that button's rectangle, when `onButton`
+  UiRect buttonRect;  // pixels: that button's rectangle, when `onButton`
   bool clipped = false;
   UiRect clip;  // pixels, when `clipped`
 };

@@ -44,8 +44,8 @@ bool InToolPanel(const SceneObject& o);
 
 struct ToolPanelItem {
   const SceneObject* object = nullptr;
-  std::string_view text;             // the caption of a button, or the text
-  const Button* button = nullptr;    // null for text
+  std::string_view text;           // the caption of a button, or the text
+  const Button* button = nullptr;  // null for text
 };
 
 struct ToolPanelView {

@@ -29,7 +29,8 @@ void UIManager::InitNextLevelProcess() {
 
   if (!coinSpriteTemplate || !coinSpriteSpawnParent) {
     // Without sprites to fly, the level still saves its coins and moves on.
-    engine::GetLog().Warning("UIManager: no coin sprite template or spawn point; the coins are saved without the shower");
+    engine::GetLog().Warning(
+        "UIManager: no coin sprite template or spawn point; the coins are saved without the shower");
     UpdateTotalCoinCountText();
     Invoke("GoToNextLevel", 1);
     return;
@@ -82,7 +83,8 @@ void UIManager::UpdateTotalCoinCountText() {
   engine::Ref<engine::Label> label = totalCoin;
   if (!label) return;
   engine::Get().tweens.Int(
-      before, after, kCountUp, [label](int v) {
+      before, after, kCountUp,
+      [label](int v) {
         if (label) label->SetText(std::to_string(v));
       },
       label.Get());

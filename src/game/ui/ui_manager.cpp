@@ -39,12 +39,13 @@ std::optional<float> StepForChoice(float val) {
 }
 
 std::string TuningText(float v) {
-  // The fewest significant digits that read back as the same float.
-  char buf[32];
-  for (int digits = 1; digits <= 9; ++digits) {
-    std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-    if (std::strtof(buf, nullptr) == v) break;
+  // The fewest decimals that read back as the same float: "10", "0.05", "3.97".
+  char buf[64];
+  for (int decimals = 0; decimals <= 9; ++decimals) {
+    std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+    if (std::strtof(buf, nullptr) == v) return buf;
   }
+  std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));
   return buf;
 }
 

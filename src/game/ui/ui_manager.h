@@ -159,10 +159,23 @@ std::string TuningText(float v);
 int ShownLevelNumber(int savedLevelIndex);
 
 // The prefs keys of the tuned values, in the order they are written.
-inline constexpr const char* kTuningKeys[] = {
-    "ADUP",          "ADDOWN",           "MouseSpeed",        "ZSpeed",           "HorizontalSpeed", "HitResponseDelay",
-    "VerticalInput", "TowerSlideDuration", "SendToBattleDly", "SendToBattleDur", "SendToAtkTowerDly",
-    "SendToAtkTowerDur", "SlideWaitDelay", "SlideWaitDelayDec", "WobbleDamping", "BendDamping", "ToggleWobbleBend",
-    "AddStickmanDur"};
+inline constexpr const char* kTuningKeys[] = {"ADUP",
+                                              "ADDOWN",
+                                              "MouseSpeed",
+                                              "ZSpeed",
+                                              "HorizontalSpeed",
+                                              "HitResponseDelay",
+                                              "VerticalInput",
+                                              "TowerSlideDuration",
+                                              "SendToBattleDly",
+                                              "SendToBattleDur",
+                                              "SendToAtkTowerDly",
+                                              "SendToAtkTowerDur",
+                                              "SlideWaitDelay",
+                                              "SlideWaitDelayDec",
+                                              "WobbleDamping",
+                                              "BendDamping",
+                                              "ToggleWobbleBend",
+                                              "AddStickmanDur"};
 
 }  // namespace game

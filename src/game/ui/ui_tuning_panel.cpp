@@ -42,15 +42,13 @@ const Tuned kTuned[] = {
     {"SendToBattleDly", &UIManager::SendToBattleDlyText, false, [](C, A a) { return a.sendToBattleDelay; }},
     {"SendToBattleDur", &UIManager::SendToBattleDurText, false, [](C, A a) { return a.sendToBattleDuration; }},
     {"SendToAtkTowerDly", &UIManager::SendToAtkTowerDlyText, false, [](C, A a) { return a.sendToAttackTowerDelay; }},
-    {"SendToAtkTowerDur", &UIManager::SendToAtkTowerDurText, false,
-     [](C, A a) { return a.sendToAttackTowerDuration; }},
+    {"SendToAtkTowerDur", &UIManager::SendToAtkTowerDurText, false, [](C, A a) { return a.sendToAttackTowerDuration; }},
     {"SlideWaitDelay", &UIManager::SlideWaitDelayText, false, [](C, A a) { return a.slideWaitDelay; }},
-    {"SlideWaitDelayDec", &UIManager::SlideWaitDelayDecText, false,
-     [](C, A a) { return a.slideWaitDelayDecrement; }},
+    {"SlideWaitDelayDec", &UIManager::SlideWaitDelayDecText, false, [](C, A a) { return a.slideWaitDelayDecrement; }},
     {"WobbleDamping", &UIManager::WobbleDampingText, false, [](C, A a) { return a.woobleDamping; }},
     {"BendDamping", &UIManager::BendDampingText, false, [](C, A a) { return a.bendDamping; }},
-    {"ToggleWobbleBend", &UIManager::ToggleWobbleBendText, false,
-     [](C, A a) { return a.bAllowWobble ? 1.0f : 0.0f; }, true},
+    {"ToggleWobbleBend", &UIManager::ToggleWobbleBendText, false, [](C, A a) { return a.bAllowWobble ? 1.0f : 0.0f; },
+     true},
     {"AddStickmanDur", &UIManager::AddStickmanDurText, false, [](C, A a) { return a.addStickmanDuration; }},
 };
 static_assert(std::size(kTuned) == std::size(kTuningKeys));
@@ -134,16 +132,14 @@ void UIManager::AddSubtractADUP(float val) {
   Show(ADUPText.Get(), c->AcceptanceDistanceUp());
 }
 
-#define TUNE_CONTROLLER(Property, label)                                                                    \
-  Step(                                                                                                     \
-      Controller(), [](const PlayerController& c) { return c.Property(); },                                 \
+#define TUNE_CONTROLLER(Property, label)                                    \
+  Step(                                                                     \
+      Controller(), [](const PlayerController& c) { return c.Property(); }, \
       [](PlayerController& c, float v) { c.Set##Property(v); }, label.Get(), val)
-#define TUNE_ARMY(field, label)                                                                         \
-  Step(                                                                                                 \
-      Army(), [](const PlayerStickmanArmy& a) { return a.field; }, [](PlayerStickmanArmy& a, float v) { \
-        a.field = v;                                                                                    \
-      },                                                                                                \
-      label.Get(), val)
+#define TUNE_ARMY(field, label)                                    \
+  Step(                                                            \
+      Army(), [](const PlayerStickmanArmy& a) { return a.field; }, \
+      [](PlayerStickmanArmy& a, float v) { a.field = v; }, label.Get(), val)
 
 void UIManager::AddSubtractMouseSpeedConstant(float val) { TUNE_CONTROLLER(MouseSpeedConstant, MouseSpeedContsText); }
 void UIManager::AddSubtractZSpeed(float val) { TUNE_ARMY(longitudinalSpeed, ZSpeedText); }
