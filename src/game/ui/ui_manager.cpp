@@ -24,7 +24,7 @@ float FillBarX(float startX, float p) { return startX - startX * p; }
 
 int CoinSpriteCount(int coins, int gridCoins) {
   const long long perCoin = gridCoins == 0 ? 0 : static_cast<long long>(coins) / gridCoins;
-  return static_cast<int>(std::clamp(perCoin * 10 + 5, 0LL, static_cast<long long>(kMaxCoinSprites)));
+  return static_cast<int>(std::clamp(perCoin * 10 + 5, 5LL, static_cast<long long>(kMaxCoinSprites)));
 }
 
 std::string MultiplierText(int coinMultiplier) { return "X" + std::to_string(coinMultiplier - 1); }

@@ -146,7 +146,7 @@ class UIManager : public engine::Component {
 // The fill bar's local x at progress p: from the start x at 0 to 0 at 1 (p is not clamped).
 float FillBarX(float startX, float p);
 // Coin sprites for `coins` coins over a grid of `gridCoins`: (coins div gridCoins) × 10 + 5; an
-// empty grid counts as 0. Kept to at most kMaxCoinSprites, so a huge count cannot stall a frame.
+// empty grid counts as 0. Kept from 5 to kMaxCoinSprites, so that a huge count cannot stall a frame.
 int CoinSpriteCount(int coins, int gridCoins);
 inline constexpr int kMaxCoinSprites = 500;
 // "X" and the factor (the multiplier less one).
