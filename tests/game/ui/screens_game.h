@@ -52,14 +52,20 @@ class ScreensGame {
  public:
   static constexpr float kDt = 1.0f / 60;
 
-  explicit ScreensGame(const std::map<std::string, int>& prefs = {}, const json& extra = json::array()) {
+  // `fontsJson`, when given, replaces the game's fonts.json.
+  explicit ScreensGame(const std::map<std::string, int>& prefs = {}, const json& extra = json::array(),
+                       const std::string& fontsJson = "") {
     namespace fs = std::filesystem;
     const fs::path from = STICKSTACK_CONTENT_DIR;
     const fs::path to = dir_.File("content");
     fs::create_directories(to);
     for (const char* part : {"templates", "materials", "anim"})
       fs::copy(from / part, to / part, fs::copy_options::recursive);
-    for (const char* file : {"physics.json", "fonts.json"}) fs::copy_file(from / file, to / file);
+    fs::copy_file(from / "physics.json", to / "physics.json");
+    if (fontsJson.empty())
+      fs::copy_file(from / "fonts.json", to / "fonts.json");
+    else
+      dir_.Write("content/fonts.json", fontsJson);
     dir_.Write(
         "content/build.json",
         R"({"scenes": ["scenes/Logo.json", "scenes/Loading.json", "scenes/Level_1.json", "scenes/Level_2.json"]})");
