@@ -48,43 +48,48 @@ inline json LevelObjects(const json& extra = json::array()) {
   return objects;
 }
 
+// Writes the content folder into `dir`/content and returns its path. `fontsJson`, when given,
+// replaces the game's fonts.json.
+inline std::string WriteScreensContent(const testing_support::TempDir& dir, const json& extra = json::array(),
+                                       const std::string& fontsJson = "") {
+  namespace fs = std::filesystem;
+  const fs::path from = STICKSTACK_CONTENT_DIR;
+  const fs::path to = dir.File("content");
+  fs::create_directories(to);
+  for (const char* part : {"templates", "materials", "anim"})
+    fs::copy(from / part, to / part, fs::copy_options::recursive);
+  fs::copy_file(from / "physics.json", to / "physics.json");
+  if (fontsJson.empty())
+    fs::copy_file(from / "fonts.json", to / "fonts.json");
+  else
+    dir.Write("content/fonts.json", fontsJson);
+  dir.Write("content/build.json",
+            R"({"scenes": ["scenes/Logo.json", "scenes/Loading.json", "scenes/Level_1.json", "scenes/Level_2.json"]})");
+  dir.Write("content/scenes/Logo.json",
+            R"({"objects": [{"name": "SceneSystem", "components": [{"type": "SceneSystem", "sceneType": "Logo"}]}]})");
+  dir.Write(
+      "content/scenes/Loading.json",
+      R"({"objects": [{"name": "SceneSystem", "components": [{"type": "SceneSystem", "sceneType": "Loading"}]}]})");
+  const std::string level = json{{"objects", LevelObjects(extra)}}.dump(1);
+  dir.Write("content/scenes/Level_1.json", level);
+  dir.Write("content/scenes/Level_2.json", level);
+  return to.string();
+}
+
 class ScreensGame {
  public:
   static constexpr float kDt = 1.0f / 60;
 
-  // `fontsJson`, when given, replaces the game's fonts.json.
   explicit ScreensGame(const std::map<std::string, int>& prefs = {}, const json& extra = json::array(),
                        const std::string& fontsJson = "") {
-    namespace fs = std::filesystem;
-    const fs::path from = STICKSTACK_CONTENT_DIR;
-    const fs::path to = dir_.File("content");
-    fs::create_directories(to);
-    for (const char* part : {"templates", "materials", "anim"})
-      fs::copy(from / part, to / part, fs::copy_options::recursive);
-    fs::copy_file(from / "physics.json", to / "physics.json");
-    if (fontsJson.empty())
-      fs::copy_file(from / "fonts.json", to / "fonts.json");
-    else
-      dir_.Write("content/fonts.json", fontsJson);
-    dir_.Write(
-        "content/build.json",
-        R"({"scenes": ["scenes/Logo.json", "scenes/Loading.json", "scenes/Level_1.json", "scenes/Level_2.json"]})");
-    dir_.Write(
-        "content/scenes/Logo.json",
-        R"({"objects": [{"name": "SceneSystem", "components": [{"type": "SceneSystem", "sceneType": "Logo"}]}]})");
-    dir_.Write(
-        "content/scenes/Loading.json",
-        R"({"objects": [{"name": "SceneSystem", "components": [{"type": "SceneSystem", "sceneType": "Loading"}]}]})");
-    const std::string level = json{{"objects", LevelObjects(extra)}}.dump(1);
-    dir_.Write("content/scenes/Level_1.json", level);
-    dir_.Write("content/scenes/Level_2.json", level);
+    const std::string content = WriteScreensContent(dir_, extra, fontsJson);
     std::string ints;
     for (auto& [k, v] : prefs) ints += (ints.empty() ? "" : ",") + ("\"" + k + "\":" + std::to_string(v));
     dir_.Write("prefs.json", "{\"ints\": {" + ints + "}, \"floats\": {}}");
 
     game::RegisterAll();
     engine::EngineOptions o;
-    o.contentDir = to.string();
+    o.contentDir = content;
     o.prefsPath = dir_.File("prefs.json");
     o.echoLog = false;
     o.seed = 3;
