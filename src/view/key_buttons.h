@@ -13,4 +13,8 @@ namespace view {
 bool PressKeyButton(const engine::Engine& engine, const std::string& keyName,
                     const std::function<void(const std::string&)>& queueClick);
 
+// The window's line of help: what Space presses now, by the button's caption ("Space: play"), and
+// the drags and the pause; empty while no button takes Space (during the run).
+std::string KeyHint(const engine::Scene& scene);
+
 }  // namespace view
