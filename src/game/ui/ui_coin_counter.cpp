@@ -19,6 +19,9 @@ constexpr float kCountUp = 0.5f;      // seconds for the total to count up
 void UIManager::InitNextLevelProcess() {
   if (!bDoOnce) return;
   bDoOnce = false;
+  // The button has done its work: it greys out for the rest of the level.
+  if (engine::SceneObject* next = winCanvas ? winCanvas->Child(2) : nullptr)
+    if (auto* button = next->GetComponent<engine::Button>()) button->interactable = false;
   // The grid's coin count sets how many sprites one sprite is worth.
   const engine::SceneObject* levelEnd = GetScene().Find("LevelEnd");
   const engine::SceneObject* grid = levelEnd ? levelEnd->Child(2) : nullptr;

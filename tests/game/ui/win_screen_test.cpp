@@ -105,7 +105,9 @@ TEST(CoinCounter, TheShowerSavesCountsUpAndLoadsTheNextLevel) {
   g.Seconds(3.2f);
 
   g.Click("NextButton");
-  g.Click("NextButton");  // a second press does nothing
+  EXPECT_EQ(g.Screen("NextButton")->GetComponent<engine::Button>()->State(), engine::ButtonState::Disabled)
+      << "pressed once, it greys out";
+  g.Ui()->InitNextLevelProcess();  // and a second call does nothing
   engine::SceneObject* spawn = g.Screen("CoinSpriteSpawn");
   EXPECT_EQ(g.Ui()->CoinSpriteCount(), 65) << "96 coins over 15: 6 × 10 + 5";
   EXPECT_EQ(spawn->ChildCount(), 65);
