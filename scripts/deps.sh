@@ -15,6 +15,9 @@ build_packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libepoxy-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The screens' rounded typeface (content/fonts.json names its file); the window needs it to play
+  # and its tests to draw the screens.
+  fonts-comfortaa
 )
 # A window test needs an X server and Mesa's software renderer (llvmpipe) behind GLX and EGL.
 test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)

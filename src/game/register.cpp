@@ -9,10 +9,15 @@
 #include "game/flow/scene_system.h"
 #include "game/level/obstacle.h"
 #include "game/level/obstacle_collision.h"
+#include "game/level/coin.h"
+#include "game/level/coin_spawner.h"
+#include "game/level/end_level_manager.h"
+#include "game/level/prepare_end_level_check.h"
 #include "game/level/tower_collision.h"
 #include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
+#include "game/ui/ui_manager.h"
 
 namespace game {
 
@@ -24,7 +29,10 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
-      Track, Obstacle, ObstacleCollision, TowerCollision,
+      Track, Obstacle, ObstacleCollision, TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin,
+      EndLevelManager,
+      // screens
+      UIManager,
       // services
       SDKManager>();
 }

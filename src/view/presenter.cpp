@@ -7,14 +7,25 @@
 #include <algorithm>
 #include <chrono>
 
+#include "engine/scene/enabled_list.h"
+#include "engine/ui/ui.h"
 #include "view/gl_api.h"
 #include "view/gl_context.h"
+#include "view/tool_windows.h"
 
 namespace view {
 
 namespace {
 double MsSince(std::chrono::steady_clock::time_point t) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count();
+}
+
+// Pixels per canvas unit of the scene's canvases (they share the reference resolution; the first
+// decides), or of the default reference when there is none.
+float CanvasScale(const engine::Scene* scene, int height) {
+  if (scene)
+    for (const engine::Canvas* c : engine::EnabledList<engine::Canvas>::In(*scene)) return c->ScaleFactor();
+  return static_cast<float>(std::max(height, 1)) / 1920.0f;
 }
 }  // namespace
 
@@ -33,12 +44,6 @@ bool Presenter::Init(GlContext& context, std::string& error) {
   ImGui::CreateContext();
   ImGuiIO& io = ImGui::GetIO();
   io.IniFilename = nullptr;  // the overlay's place is not worth a file in the player's folder
-  io.Fonts->AddFontDefault();
-  // The built-in font drawn large for the canvases' labels and the 3D text.
-  ImFontConfig big;
-  big.SizePixels = 40;
-  big.OversampleH = big.OversampleV = 1;
-  uiFont_ = io.Fonts->AddFontDefault(&big);
   ImGui::StyleColorsDark();
   if (!ImGui_ImplSDL2_InitForOpenGL(context.Window(), context.NativeContext()) ||
       !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
@@ -65,7 +70,22 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
   const auto submit = std::chrono::steady_clock::now();
   renderer_.Render(list_, width, height);
 
+  if (!fontsConfigured_) {
+    std::string error;
+    fonts_.Configure(engine::LoadUiFontSpec(engine.Options().contentDir, error));
+    if (!error.empty()) engine.log.Warning(error);
+    fontsConfigured_ = true;
+  }
+  // The atlas follows the canvas scale; a new atlas needs its texture uploaded again (the first
+  // one is uploaded by the backend's first frame).
+  if (fonts_.Prepare(CanvasScale(scene, height)) && fontTextureUploaded_) {
+    ImGui_ImplOpenGL3_DestroyFontsTexture();
+    ImGui_ImplOpenGL3_CreateFontsTexture();
+  }
+  if (std::string warning = fonts_.TakeWarning(); !warning.empty()) engine.log.Warning(warning);
+
   ImGui_ImplOpenGL3_NewFrame();
+  fontTextureUploaded_ = true;
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
   // Two frames drawn within one tick of the clock (a browser's coarse or virtual time, frames
@@ -75,7 +95,10 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
   io.DisplaySize = ImVec2(static_cast<float>(width) / io.DisplayFramebufferScale.x,
                           static_cast<float>(height) / io.DisplayFramebufferScale.y);
   ImGui::NewFrame();
-  if (scene) canvasDrawer_.Draw(*scene, *ImGui::GetBackgroundDrawList(), io.DisplayFramebufferScale.y, uiFont_);
+  if (scene) {
+    canvasDrawer_.Draw(*scene, *ImGui::GetBackgroundDrawList(), io.DisplayFramebufferScale.y, fonts_);
+    DrawToolWindows(*scene, fonts_, onToolButton);
+  }
   if (extraUi) extraUi();
   ImGui::Render();
   ImDrawData* data = ImGui::GetDrawData();

@@ -1,6 +1,7 @@
 #pragma once
-// Draws a frame of the game: the 3D scene through the renderer, then the UI canvases and any
-// extra ImGui (the overlay, the pause panel) through Dear ImGui. Owns the ImGui context.
+// Draws a frame of the game: the 3D scene through the renderer, then the UI canvases, the tool
+// windows and any extra ImGui (the overlay, the pause panel) through Dear ImGui. Owns the ImGui
+// context and the screens' fonts.
 #include <functional>
 #include <memory>
 #include <string>
@@ -10,8 +11,7 @@
 #include "view/draw_list.h"
 #include "view/renderer.h"
 #include "view/scene_drawer.h"
-
-struct ImFont;
+#include "view/ui_fonts.h"
 
 namespace view {
 
@@ -38,6 +38,10 @@ class Presenter {
   void Draw(engine::Engine& engine, int width, int height, const std::function<void()>& extraUi = {});
   const FrameStats& Stats() const { return stats_; }
   const DrawList& LastDrawList() const { return list_; }
+  const UiFonts& Fonts() const { return fonts_; }
+  // Where a click on a tool window's button goes (the window queues it as a recorded click); when
+  // empty the button is pressed at once.
+  std::function<void(const std::string& objectName)> onToolButton;
 
  private:
   GlContext* context_ = nullptr;
@@ -46,7 +50,9 @@ class Presenter {
   CanvasDrawer canvasDrawer_;
   DrawList list_;
   FrameStats stats_;
-  ImFont* uiFont_ = nullptr;
+  UiFonts fonts_;
+  bool fontsConfigured_ = false;
+  bool fontTextureUploaded_ = false;
   bool imgui_ = false;
 };
 

@@ -21,6 +21,7 @@ int RunWindow(const RunnerOptions& o, RunnerSession& session) {
   host.step = [&session](const std::function<void()>& draw) { session.Step(draw); };
   host.queuePointer = [&session](const engine::PointerEvent& e) { session.QueuePointer(e); };
   host.queueCall = [&session](const std::string& call) { session.QueueCall(call); };
+  host.queueClick = [&session](const std::string& name) { session.QueueClick(name); };
   const Host& driven = host;  // const: the non-template overload is chosen
   return RunWindow(w, driven);
 }

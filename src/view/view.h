@@ -31,6 +31,8 @@ struct Host {
   std::function<void(const engine::PointerEvent&)> queuePointer;
   // A public operation for the session to call at the next frame boundary (recorded too).
   std::function<void(const std::string&)> queueCall;
+  // A button press by object name at the next frame boundary (recorded as an input script's click).
+  std::function<void(const std::string&)> queueClick;
 };
 
 // Runs until the player quits (or, in screenshot mode, until the PNG is written). Returns the

@@ -9,9 +9,11 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ui/button.h"
 #include "view/frame_clock.h"
 #include "view/gl_api.h"
 #include "view/gl_context.h"
+#include "view/key_buttons.h"
 #include "view/offscreen.h"
 #include "view/overlay.h"
 #include "view/pointer_input.h"
@@ -94,17 +96,6 @@ void Rest(double seconds) {
 #endif
 }
 
-#ifdef __EMSCRIPTEN__
-// A phone has no Space key: there the first touch or click starts the run.
-bool StartsTheRun(const SDL_Event& e) {
-  return e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT);
-}
-const char* const kHint = "Tap to start    drag: steer, stack and spread";
-#else
-bool StartsTheRun(const SDL_Event&) { return false; }
-const char* const kHint = "Space: start    drag: steer, stack and spread    Esc: pause";
-#endif
-
 // The playing window, one pass at a time: events in, the fixed frames that are due, and the last
 // of them drawn and shown. The desktop runs passes back to back; the browser runs one per
 // animation frame.
@@ -143,12 +134,15 @@ class WindowLoop {
           pointer_.Release();
         } else if (e.key.keysym.sym == SDLK_F1) {
           overlay_.visible = !overlay_.visible;
-        } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused_) {
-          StartRun();
+        } else if (!paused_) {
+          // Space and Return press the start button; F2 the tuning panel's.
+          PressKeyButton(*host_.engine, SDL_GetKeyName(e.key.keysym.sym), host_.queueClick);
         }
       }
-      if (!started_ && !paused_ && StartsTheRun(e)) StartRun();
-      if (!paused_) pointer_.Handle(e, windowW, windowH);
+      // A press on a tool window (the tuning panels) is the window's, not the game's.
+      const bool onToolWindow =
+          (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_FINGERDOWN) && ImGui::GetIO().WantCaptureMouse;
+      if (!paused_ && !onToolWindow) pointer_.Handle(e, windowW, windowH);
     }
     const Uint64 now = SDL_GetPerformanceCounter();
     const double real = static_cast<double>(now - last_) / ticks_;
@@ -160,7 +154,13 @@ class WindowLoop {
     host_.engine->pointer.screenSize =
         engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
     auto ui = [&] {
-      if (!started_) DrawHint(kHint);
+#ifndef __EMSCRIPTEN__
+      // What Space presses now; a phone has no keys, and its player taps the button itself.
+      if (const engine::Scene* scene = host_.engine->ActiveScene()) {
+        const std::string hint = KeyHint(*scene);
+        if (!hint.empty()) DrawHint(hint.c_str());
+      }
+#endif
       overlay_.Draw(presenter_->Stats());
       if (paused_ && DrawPausePanel(paused_)) quit_ = true;
     };
@@ -187,12 +187,6 @@ class WindowLoop {
   }
 
  private:
-  // Starts the run, as the start screen's button will.
-  void StartRun() {
-    if (host_.queueCall) host_.queueCall("EventManager.StartGameEvent");
-    started_ = true;
-  }
-
   // The overlay's frame time runs from one shown frame to the next.
   void Show() {
     context_->Swap();
@@ -208,7 +202,7 @@ class WindowLoop {
   FrameClock clock_;
   PointerInput pointer_;
   Overlay overlay_;
-  bool paused_ = false, quit_ = false, started_ = false;
+  bool paused_ = false, quit_ = false;
   Uint64 last_ = 0, lastShown_ = 0;
   double ticks_;
 };
@@ -235,6 +229,7 @@ int Open(const WindowOptions& options, const Host& host, std::unique_ptr<GlConte
   if (!context) return Fail(error);
   presenter = std::make_unique<Presenter>();
   if (!presenter->Init(*context, error)) return Fail(error);
+  presenter->onToolButton = host.queueClick;
   return 0;
 }
 

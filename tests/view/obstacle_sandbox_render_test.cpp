@@ -79,7 +79,7 @@ TEST_F(ObstacleSandboxTest, TheStandingKindsShowTheirOwnColours) {
       {"Gate/Lintel", {0, 2.8f, 24.8f}},
       {"Gate/PostLeft", {-2.6f, 1, 24.8f}},
       {"Step", {0, 0.5f, 31}},  // its face, under the gate's lintel
-      {"Step_2", {0, 3, 40}},   // its top, over the lintel
+      {"TallStep", {0, 3, 40}}, // its top, over the lintel
   };
   const auto px = Render();
   for (const Seen& s : standing) {

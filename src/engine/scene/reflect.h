@@ -1,7 +1,8 @@
 #pragma once
 // One declaration per component type: its name, the fields a scene may set (and the state the
-// dump shows), its public operations without arguments, and the hooks it overrides. The scene
-// loader, the state dump, scheduled calls, button presses and input-script calls all read it.
+// dump shows), its public operations (without arguments, or of one number or flag), and the hooks
+// it overrides. The scene loader, the state dump, scheduled calls, button presses and input-script
+// calls all read it.
 //
 //   enum class DoorKind { Sliding, Swinging };
 //   STICKSTACK_ENUM(DoorKind, Sliding, Swinging)     // beside the enumeration, same namespace
@@ -85,9 +86,10 @@ struct Codec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, boo
   static std::string Load(const json& j, T& v, LoadContext&) {
     if (!j.is_number_integer()) return "expected an integer";
     // Out-of-range values would wrap silently into something nobody wrote.
-    const bool fits = j.is_number_unsigned() ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
-                                              : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
-                                                    j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
+    const bool fits = j.is_number_unsigned()
+                          ? j.get<uint64_t>() <= static_cast<uint64_t>(std::numeric_limits<T>::max())
+                          : j.get<int64_t>() >= static_cast<int64_t>(std::numeric_limits<T>::min()) &&
+                                j.get<int64_t>() <= static_cast<int64_t>(std::numeric_limits<T>::max());
     if (!fits) return "integer out of range";
     v = j.get<T>();
     return {};
@@ -177,11 +179,11 @@ struct EnumInfo {
   static std::vector<std::string> SplitEnumNames(const char* names);
 };
 
-#define STICKSTACK_ENUM(Enum_, ...)                                                                 \
-  inline const ::engine::EnumInfo& EnumInfoOf(Enum_*) {                                             \
-    using enum Enum_;                                                                               \
+#define STICKSTACK_ENUM(Enum_, ...)                                                                              \
+  inline const ::engine::EnumInfo& EnumInfoOf(Enum_*) {                                                          \
+    using enum Enum_;                                                                                            \
     static const ::engine::EnumInfo info = ::engine::EnumInfo::Make<Enum_>(#Enum_, #__VA_ARGS__, {__VA_ARGS__}); \
-    return info;                                                                                    \
+    return info;                                                                                                 \
   }
 
 template <class E>
@@ -275,8 +277,7 @@ struct Codec<std::vector<T>> {
     v.clear();
     for (size_t i = 0; i < j.size(); ++i) {
       T item{};
-      if (auto err = Codec<T>::Load(j[i], item, ctx); !err.empty())
-        return "element " + std::to_string(i) + ": " + err;
+      if (auto err = Codec<T>::Load(j[i], item, ctx); !err.empty()) return "element " + std::to_string(i) + ": " + err;
       v.push_back(std::move(item));
     }
     return {};
@@ -368,7 +369,13 @@ struct FieldInfo {
 
 struct MethodInfo {
   std::string name;
+  // Without an argument. An operation of one argument is called here with 0 (false).
   std::function<void(Component&)> call;
+  // Operations of one number or flag (a tuning button's step): the argument as a float, turned
+  // into the parameter's type (an integer rounds to nearest, a flag is true when not 0). Empty for
+  // operations without an argument.
+  std::function<void(Component&, float)> callWith;
+  bool TakesArgument() const { return static_cast<bool>(callWith); }
 };
 
 struct ComponentType {
@@ -397,7 +404,7 @@ struct EnumOf {
   using type = void;
 };
 template <class V>
-  requires std::is_enum_v<V>
+requires std::is_enum_v<V>
 struct EnumOf<V> {
   using type = V;
 };
@@ -450,7 +457,23 @@ class TypeBuilder {
   // REFLECT_METHOD(Method) names it after the method.
   template <class Owner>
   TypeBuilder& Method(const std::string& name, void (Owner::*method)()) {
-    t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }});
+    t_.methods.push_back({name, [method](Component& c) { (static_cast<T&>(c).*method)(); }, {}});
+    return *this;
+  }
+  // A public operation of one number or flag (buttons pass their `argument`).
+  template <class Owner, class A>
+  requires std::is_arithmetic_v<A> TypeBuilder& Method(const std::string& name, void (Owner::*method)(A)) {
+    auto with = [method](Component& c, float v) {
+      A a;
+      if constexpr (std::is_same_v<A, bool>)
+        a = v != 0;
+      else if constexpr (std::is_integral_v<A>)
+        a = static_cast<A>(std::lround(v));
+      else
+        a = static_cast<A>(v);
+      (static_cast<T&>(c).*method)(a);
+    };
+    t_.methods.push_back({name, [with](Component& c) { with(c, 0); }, with});
     return *this;
   }
 
@@ -501,7 +524,9 @@ class TypeBuilder {
 #define REFLECT_METHOD(method_) Method(#method_, &Self::method_)
 
 template <class T>
-concept Reflectable = requires(TypeBuilder<T>& b) { T::Reflect(b); };
+concept Reflectable = requires(TypeBuilder<T>& b) {
+  T::Reflect(b);
+};
 
 template <class T>
 constexpr unsigned HookMaskOf() {
@@ -566,9 +591,9 @@ void Register() {
   (ComponentRegistry::Get().Add(TypeOf<Ts>()), ...);
 }
 
-#define STICKSTACK_COMPONENT(TypeName_)                  \
- public:                                                 \
-  using Self = TypeName_;                                \
+#define STICKSTACK_COMPONENT(TypeName_) \
+ public:                                \
+  using Self = TypeName_;               \
   static constexpr const char* kTypeName = #TypeName_;
 
 }  // namespace engine

@@ -1,6 +1,9 @@
 #include "engine/ui/button.h"
 
+#include <algorithm>
+
 #include "engine/engine.h"
+#include "engine/ui/canvas.h"
 
 namespace engine {
 
@@ -13,9 +16,21 @@ Component* Button::Receiver(std::string* reason) const {
     if (reason) *reason = "button " + Quoted(Object().Name()) + ": " + why;
     return nullptr;
   };
-  SceneObject* t = target.Get();
-  if (!t) return fail("no target object");
   if (operation.empty()) return fail("no operation");
+  SceneObject* t = target.Get();
+  if (!t) {
+    if (component.empty()) return fail("no target object");
+    // No target: the first active component of that type in the scene, as an input script's call.
+    for (auto& o : GetScene().Objects()) {
+      if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
+      for (auto& c : o->Components()) {
+        if (!c->Enabled() || c->IsDestroying() || !c->Type().IsA(component)) continue;
+        if (c->Type().FindMethod(operation)) return c.get();
+        return fail(component + " has no public operation " + Quoted(operation));
+      }
+    }
+    return fail("no active " + component + " in the scene");
+  }
   for (auto& c : t->Components()) {
     if (c->IsDestroying()) continue;
     if (!component.empty() && !c->Type().IsA(component)) continue;
@@ -34,9 +49,22 @@ bool Button::Press(std::string* reason) {
   Component* receiver = Receiver(reason);
   if (!receiver) return false;
   ++presses_;
-  receiver->Type().FindMethod(operation)->call(*receiver);
+  const MethodInfo* m = receiver->Type().FindMethod(operation);
+  if (m->TakesArgument())
+    m->callWith(*receiver, argument);
+  else
+    m->call(*receiver);
   return true;
 }
+
+ButtonState Button::State() const {
+  if (!interactable) return ButtonState::Disabled;
+  const Canvas* canvas = nullptr;
+  for (SceneObject* o = Object().Parent(); o && !canvas; o = o->Parent()) canvas = o->GetComponent<Canvas>();
+  return canvas && canvas->HeldButton() == this ? ButtonState::Pressed : ButtonState::Normal;
+}
+
+bool Button::HasKey(std::string_view key) const { return std::find(keys.begin(), keys.end(), key) != keys.end(); }
 
 void Button::Start() {
   std::string reason;
@@ -47,7 +75,9 @@ void Button::Reflect(TypeBuilder<Button>& b) {
   b.REFLECT_FIELD(target)
       .REFLECT_FIELD(component)
       .REFLECT_FIELD(operation)
+      .REFLECT_FIELD(argument)
       .REFLECT_FIELD(interactable)
+      .REFLECT_FIELD(keys)
       .State("pressCount", &Button::presses_);
 }
 
@@ -73,6 +103,15 @@ bool PressButton(Scene& scene, std::string_view objectName, std::string* reason)
       *reason = "no object named " + Quoted(objectName);
   }
   return false;
+}
+
+Button* ButtonForKey(const Scene& scene, std::string_view key) {
+  for (auto& o : scene.Objects()) {
+    if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
+    Button* b = o->GetComponent<Button>();
+    if (b && b->Enabled() && b->interactable && b->HasKey(key)) return b;
+  }
+  return nullptr;
 }
 
 }  // namespace engine

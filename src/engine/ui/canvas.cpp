@@ -5,6 +5,7 @@
 #include "engine/engine.h"
 #include "engine/scene/enabled_list.h"
 #include "engine/ui/button.h"
+#include "engine/ui/tool_panel.h"
 
 namespace engine {
 
@@ -77,7 +78,9 @@ namespace {
 void VisitBelow(const SceneObject& parent, const UiBox& box,
                 const std::function<void(SceneObject&, const UiBox&)>& visit) {
   for (SceneObject* child : parent.Children()) {
-    if (!child->ActiveInHierarchy() || child->IsDestroying() || child->GetComponent<Canvas>()) continue;
+    if (!child->ActiveInHierarchy() || child->IsDestroying() || child->GetComponent<Canvas>() ||
+        child->GetComponent<ToolPanel>())
+      continue;
     const UiBox childBox = ChildBox(box, *child, child->GetComponent<RectNode>());
     visit(*child, childBox);
     VisitBelow(*child, childBox, visit);
@@ -100,12 +103,24 @@ Button* Canvas::ButtonAt(const Vec2& screenPixel) const {
   return top;
 }
 
+namespace {
+Vec2 PointerPixel(const Pointer& p, const Vec2& screen) {
+  const Vec2 v = p.ViewportPosition();
+  return {v.x * screen.x, (1 - v.y) * screen.y};
+}
+}  // namespace
+
+Button* Canvas::HeldButton() const {
+  Button* pressed = pressed_.Get();
+  const Pointer& p = Get().pointer;
+  if (!pressed || !p.Button()) return nullptr;
+  return ButtonAt(PointerPixel(p, ScreenSize())) == pressed ? pressed : nullptr;
+}
+
 void Canvas::Update() {
   const Pointer& p = Get().pointer;
   if (!p.ButtonDown() && !p.ButtonUp()) return;
-  const Vec2 v = p.ViewportPosition();
-  const Vec2 pixel{v.x * ScreenSize().x, (1 - v.y) * ScreenSize().y};
-  Button* under = ButtonAt(pixel);
+  Button* under = ButtonAt(PointerPixel(p, ScreenSize()));
   if (p.ButtonDown()) pressed_ = under;
   if (p.ButtonUp()) {
     Button* pressed = pressed_.Get();
@@ -118,9 +133,7 @@ void Canvas::Update() {
 }
 
 void Canvas::Reflect(TypeBuilder<Canvas>& b) {
-  b.REFLECT_FIELD(referenceResolution)
-      .REFLECT_FIELD(matchWidthOrHeight)
-      .REFLECT_FIELD(sortOrder);
+  b.REFLECT_FIELD(referenceResolution).REFLECT_FIELD(matchWidthOrHeight).REFLECT_FIELD(sortOrder);
 }
 
 }  // namespace engine

@@ -10,6 +10,8 @@
 // Every frame the canvas lays out its nodes (RectNode) for the current screen and turns pointer
 // presses into button presses: a button is pressed when the pointer goes down and comes up on it,
 // the topmost interactable one under the pointer.
+//
+// A tool panel (ToolPanel) below a canvas is not part of it: the window shows it as a tool window.
 #include <functional>
 
 #include "engine/core/math.h"
@@ -46,6 +48,8 @@ class Canvas : public Component {
   void VisitInDrawOrder(const std::function<void(SceneObject&, const UiBox&)>& visit) const;
   // The topmost active, enabled, interactable button whose rectangle holds the pixel.
   Button* ButtonAt(const Vec2& screenPixel) const;
+  // The button the pointer went down on, while the pointer is held over it (it shows pressed).
+  Button* HeldButton() const;
 
   void Awake() override;
   void OnEnable() override;

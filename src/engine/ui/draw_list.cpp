@@ -8,9 +8,41 @@
 #include "engine/scene/enabled_list.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/text3d.h"
 
 namespace engine {
+
+namespace {
+
+// The overlap of the masks above `o` (below its canvas), in pixels; false when none cuts it.
+bool ClipOf(const SceneObject& o, const Canvas& canvas, UiRect& clip) {
+  bool any = false;
+  for (const SceneObject* p = o.Parent(); p && p != &canvas.Object(); p = p->Parent()) {
+    const Mask* mask = p->GetComponent<Mask>();
+    const RectNode* node = p->GetComponent<RectNode>();
+    if (!mask || !mask->Enabled() || !node) continue;
+    const UiRect r = node->ScreenRect();
+    if (!any) {
+      clip = r;
+      any = true;
+      continue;
+    }
+    const Vec2 lo = glm::max(clip.min, r.min), hi = glm::min(clip.Max(), r.Max());
+    clip = {lo, glm::max(hi - lo, Vec2(0, 0))};
+  }
+  return any;
+}
+
+// The button an object belongs to: its own, or the nearest one above it below the canvas (the
+// caption inside a button shows the button's state too).
+const Button* ButtonOf(const SceneObject& o, const Canvas& canvas) {
+  for (const SceneObject* p = &o; p && p != &canvas.Object(); p = p->Parent())
+    if (const Button* b = p->GetComponent<Button>(); b && b->Enabled()) return b;
+  return nullptr;
+}
+
+}  // namespace
 
 std::vector<UiDrawItem> CollectUiDrawList(const Scene& scene) {
   std::vector<Canvas*> canvases = EnabledList<Canvas>::In(scene);
@@ -22,22 +54,30 @@ std::vector<UiDrawItem> CollectUiDrawList(const Scene& scene) {
     canvas->VisitInDrawOrder([&](SceneObject& o, const UiBox& box) {
       if (!o.GetComponent<RectNode>()) return;
       const UiRect full = canvas->CanvasToScreen(box.ToCanvas());
+      UiDrawItem base;
+      base.object = &o;
+      base.fullRect = full;
+      base.clipped = ClipOf(o, *canvas, base.clip);
+      if (const Button* button = ButtonOf(o, *canvas)) {
+        base.onButton = true;
+        base.buttonState = button->State();
+        if (const RectNode* node = button->GetComponent<RectNode>()) base.buttonRect = node->ScreenRect();
+      }
       for (auto& c : o.Components()) {
         if (!c->Enabled() || c->IsDestroying()) continue;
         if (const auto* image = dynamic_cast<const engine::Image*>(c.get())) {
-          UiDrawItem item;
-          item.object = &o;
-          item.fullRect = full;
+          UiDrawItem item = base;
           item.rect = image->Filled(full);
           item.color = image->color;
           item.sprite = image->sprite;
+          item.cornerPixels = image->cornerRadius < 0 ? -1 : image->cornerRadius * std::abs(box.scale.y) * scale;
           if (item.color.w > 0 && item.rect.size.x > 0 && item.rect.size.y > 0) items.push_back(item);
         } else if (const auto* label = dynamic_cast<const Label*>(c.get())) {
-          UiDrawItem item;
+          UiDrawItem item = base;
           item.kind = UiDrawItem::Text;
-          item.object = &o;
-          item.rect = item.fullRect = full;
+          item.rect = full;
           item.color = label->color;
+          item.outline = label->outlineColor;
           item.text = label->text;
           item.fontPixels = label->fontSize * std::abs(box.scale.y) * scale;
           item.align = label->alignment;

@@ -8,9 +8,12 @@
 //
 //   Image: AddRectFilled(rect) in `color`; `sprite` names a procedural shape to draw in the rect
 //          instead ("RoundedRect", "Circle", "Coin", ...; unknown names as a plain rect). `rect`
-//          is already cut to the fill amount; `fullRect` is the whole image.
+//          is already cut to the fill amount; `fullRect` is the whole image. An image on a
+//          button's object carries the button's state (pressed, disabled) for the drawer to show.
 //   Text:  AddText with a font at `fontPixels`, measured with CalcTextSize and placed inside
-//          `rect` by `align` (AlignFractions: x from the left, y from the top).
+//          `rect` by `align` (AlignFractions: x from the left, y from the top), with an outline
+//          when `outline` is not transparent. A label on (or inside) a button carries its state.
+// Items below a Mask carry `clip`, the rectangle they are cut to (masks nested: their overlap).
 // World text (CollectWorldTextDrawList), far to near: `point` is where the text's box is
 // anchored by `align` (Center: the box's centre at the point), at `fontPixels`.
 // Items that would not show (inactive, disabled, alpha 0, zero size, empty text, behind the
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/math.h"
+#include "engine/ui/button.h"
 #include "engine/ui/label.h"
 #include "engine/ui/rect_node.h"
 
@@ -39,6 +43,13 @@ struct UiDrawItem {
   std::string_view text;    // Text
   float fontPixels = 0;     // Text
   TextAlign align = TextAlign::Center;
+  Vec4 outline{0, 0, 0, 0};  // Text
+  float cornerPixels = -1;   // Image, "RoundedRect": below 0, a quarter of the shorter side
+  bool onButton = false;     // the object is a button, or stands inside one
+  ButtonState buttonState = ButtonState::Normal;
+  UiRect buttonRect;  // pixels: that button's rectangle, when `onButton`
+  bool clipped = false;
+  UiRect clip;  // pixels, when `clipped`
 };
 
 struct WorldTextDrawItem {

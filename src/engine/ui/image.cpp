@@ -1,6 +1,7 @@
 #include "engine/ui/image.h"
 
 #include "engine/engine.h"
+#include "engine/ui/tool_panel.h"
 
 namespace engine {
 
@@ -12,7 +13,8 @@ UiRect Image::Filled(const UiRect& r) const {
 }
 
 void WarnIfNoRectNode(const Component& c) {
-  if (!c.GetComponent<RectNode>())
+  // A tool panel's labels are laid out by the window's tool window, not by rectangles.
+  if (!c.GetComponent<RectNode>() && !InToolPanel(c.Object()))
     GetLog().Warning(c.TypeName() + " on \"" + c.Object().Name() + "\" has no RectNode beside it and is not drawn");
 }
 
@@ -22,7 +24,8 @@ void Image::Reflect(TypeBuilder<Image>& b) {
   b.REFLECT_FIELD(color)
       .REFLECT_FIELD(fillAmount)
       .REFLECT_FIELD(fillMethod)
-      .REFLECT_FIELD(sprite);
+      .REFLECT_FIELD(sprite)
+      .REFLECT_FIELD(cornerRadius);
 }
 
 }  // namespace engine

@@ -21,8 +21,11 @@ class Image : public Component {
   float fillAmount = 1;    // 0..1
   FillMethod fillMethod = FillMethod::Horizontal;
   // A shape the window draws by name: "" or "Rect" (plain), "RoundedRect", "Circle", "Coin",
-  // "Crown", "Hand", "Arrow". The window draws a name it does not know as a plain rectangle.
+  // "Crown", "Hand", "Arrow", "Gear". The window draws a name it does not know as a plain
+  // rectangle.
   std::string sprite;
+  // The corner radius of a "RoundedRect", in canvas units; below 0, a quarter of the shorter side.
+  float cornerRadius = -1;
 
   float Alpha() const { return color.w; }
   void SetAlpha(float a) { color.w = a; }

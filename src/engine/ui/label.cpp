@@ -12,10 +12,8 @@ Vec2 AlignFractions(TextAlign align) {
 void Label::Awake() { WarnIfNoRectNode(*this); }
 
 void Label::Reflect(TypeBuilder<Label>& b) {
-  b.REFLECT_FIELD(text)
-      .REFLECT_FIELD(fontSize)
-      .REFLECT_FIELD(color)
-      .REFLECT_FIELD(alignment);
+  b.REFLECT_FIELD(text).REFLECT_FIELD(fontSize).REFLECT_FIELD(color).REFLECT_FIELD(alignment).REFLECT_FIELD(
+      outlineColor);
 }
 
 }  // namespace engine

@@ -22,6 +22,8 @@ class Label : public Component {
   float fontSize = 36;
   Vec4 color{1, 1, 1, 1};
   TextAlign alignment = TextAlign::Center;
+  // A rim around the glyphs (the chunky look of a phone game's titles); alpha 0: a soft shadow.
+  Vec4 outlineColor{0, 0, 0, 0};
 
   float Alpha() const { return color.w; }
   void SetAlpha(float a) { color.w = a; }

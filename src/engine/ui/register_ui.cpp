@@ -2,6 +2,6 @@
 
 namespace engine {
 
-void RegisterUi() { Register<Canvas, RectNode, Image, Label, Text3D, Button>(); }
+void RegisterUi() { Register<Canvas, RectNode, Image, Label, Text3D, Button, Mask, ToolPanel>(); }
 
 }  // namespace engine

@@ -7,7 +7,11 @@
 //   Image      colour and alpha, fill amount, procedural sprite name (image.h)
 //   Label      screen text: text, font size, colour, alignment (label.h)
 //   Text3D     text standing in the world (text3d.h)
-//   Button     calls a public operation of a target component; PressButton by object name (button.h)
+//   Button     calls a public operation of a target component; PressButton by object name, keys,
+//              pressed and disabled states (button.h)
+//   Mask       cuts what is drawn below it to its rectangle (mask.h)
+//   ToolPanel  a developer's window of labels and buttons, shown by the window (tool_panel.h)
+//   UiFontSpec the screens' typeface and its sizes, from fonts.json (font_spec.h)
 //   FadeImage, FadeLabel, TintImage, TintLabel, FillImage: tweens (ui_tweens.h)
 //   CollectUiDrawList, CollectWorldTextDrawList: what the window draws (draw_list.h)
 //
@@ -20,10 +24,13 @@
 #include "engine/ui/button.h"
 #include "engine/ui/canvas.h"
 #include "engine/ui/draw_list.h"
+#include "engine/ui/font_spec.h"
 #include "engine/ui/image.h"
 #include "engine/ui/label.h"
+#include "engine/ui/mask.h"
 #include "engine/ui/rect_node.h"
 #include "engine/ui/text3d.h"
+#include "engine/ui/tool_panel.h"
 #include "engine/ui/ui_tweens.h"
 
 namespace engine {

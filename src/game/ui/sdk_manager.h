@@ -1,10 +1,10 @@
 #pragma once
 // SDKManager: starts the analytics and social services and reports level start, completion and
 // failure as progression events named "Level_" and the level number padded to three digits.
-#include "engine/scene/reflect.h"
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/scene/reflect.h"
 
 namespace game {
 
