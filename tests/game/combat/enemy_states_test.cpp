@@ -22,6 +22,24 @@ State* StateOf(EnemyScene& s, const std::string& army = "Enemy") {
 // Runs whole frames until at least one physics step has run.
 void Step(EnemyScene& s) { s.Frames(2); }
 
+// --- who runs a state --------------------------------------------------------------------------------
+
+TEST(EnemyStates, AStateRunsOnlyInItsArmysPhysicsStepOncePerStep) {
+  // Speed 1 without a tower bonus: one unit a second when the army's steps alone move it.
+  const json still = {{"longitudinalSpeed", 1}, {"speedRemapNewMin", 0}, {"speedRemapNewMax", 0}};
+  json running = still;
+  running["combatPreference"] = "Basic";
+  running["activationDistance"] = 12;
+  EnemyScene s(EnemyObject(still, {}, "Idle", {-2, 0, 10}), EnemyObject(running, {}, "Runner", {2, 0, 10}));
+  // Entered by hand, not made current: nothing may run it.
+  auto* idle = StateOf<game::Basic>(s, "Idle");
+  idle->Enter(s.Enemy("Idle"), s.Player());
+  ASSERT_TRUE(idle->bCanMove);
+  s.Seconds(1);
+  EXPECT_EQ(s.Enemy("Idle")->Object().Position().z, 10);
+  EXPECT_NEAR(s.Enemy("Runner")->Object().Position().z, 11, 0.03f);
+}
+
 // --- the ray fan ---------------------------------------------------------------------------------
 
 TEST(EnemyStates, TheRayFanFindsTheFreeLanesAcrossTheTrack) {

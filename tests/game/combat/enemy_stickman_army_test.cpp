@@ -133,6 +133,15 @@ TEST(EnemyStickmanArmy, WithNoPreferenceItIsShownButNeverMovesNorTurnsItsTower) 
   EXPECT_FALSE(enemy->bCanMove);
 }
 
+TEST(EnemyStickmanArmy, WithoutAPlayersArmyInTheSceneItSaysSoAndNeverActivates) {
+  testing_support::ArmyScene s;
+  s.Load({EnemyObject({{"combatPreference", "Basic"}, {"activationDistance", 1000}})});
+  EXPECT_NE(s.Warnings().find("EnemyStickmanArmy on \"Enemy\": the scene has no PlayerStickmanArmy"), std::string::npos)
+      << s.Warnings();
+  s.Seconds(0.5f);
+  EXPECT_FALSE(s.First<EnemyStickmanArmy>()->currentState);
+}
+
 TEST(EnemyStickmanArmy, AMissingStateObjectIsSaidAtTheStartAndTheArmyNeverActs) {
   EnemyScene s(EnemyObject({{"combatPreference", "Aggresive"}, {"aggresiveState", nullptr}}));
   EXPECT_NE(s.S().Warnings().find("EnemyStickmanArmy on \"Enemy\": combatPreference Aggresive needs aggresiveState"),
@@ -218,6 +227,19 @@ TEST(EnemyStickmanArmy, ALiveLooseStickmanJoinsTheNearestEmptySlotADeadOneDoesNo
   EXPECT_EQ(deadObject->Tag(), "Stickman");
   EXPECT_EQ(deadObject->Parent(), nullptr);
   EXPECT_EQ(testing_support::CountOccupied(enemy->stickmanOnGround), 3);
+}
+
+TEST(EnemyStickmanArmy, AStatesLayerMaskIsWrittenAndShownAsLayerNames) {
+  EnemyScene s(EnemyObject({}, {{"Defensive", {{"layerMask", {"StepObstacle", "Obstacle", "Default"}}}}}));
+  auto* defensive = s.S().Find("EnemyStates")->GetComponent<game::Defensive>();
+  const uint32_t expected =
+      (1u << engine::Physics::NameToLayer("Obstacle")) | (1u << engine::Physics::NameToLayer("StepObstacle")) | 1u;
+  EXPECT_EQ(defensive->layerMask.value, expected);
+  const engine::FieldInfo* field = engine::TypeOf<game::Defensive>().FindField("layerMask");
+  ASSERT_TRUE(field);
+  EXPECT_TRUE(field->settable);
+  // In layer order, whatever order the scene wrote.
+  EXPECT_EQ(field->dump(*defensive), json({"Default", "Obstacle", "StepObstacle"}));
 }
 
 // --- scene errors ------------------------------------------------------------------------------------
