@@ -120,7 +120,7 @@ TEST(EnemyStickmanArmy, WithNoPreferenceItIsShownButNeverMovesNorTurnsItsTower) 
   EnemyScene s(
       EnemyObject(
           {{"combatPreference", "NONE"}, {"activationDistance", 5}, {"startTowerAmount", 1}, {"startGroundAmount", 3}}),
-      Block("Step", "StepObstacle", {0, 0.5f, 11}));
+      Block("Step", "StepObstacle", {0, 0.5f, 12.5f}));
   EnemyStickmanArmy* enemy = s.Enemy();
   enemy->ShowHideAllStickmen(false);
   s.PlacePlayer({0, 0, 6});
@@ -181,7 +181,7 @@ TEST(EnemyStickmanArmy, AStateThatWasLeftNeverActsAgainThroughItsOldRoutine) {
   EnemyScene s(EnemyObject({{"combatPreference", "Basic"},
                             {"activationDistance", 12},
                             {"horizontalRayInterval", 0.2},
-                            {"rayLength", 2},
+                            {"rayLength", 3},
                             {"startTowerAmount", 1},
                             {"startGroundAmount", 3}}),
                Block("Step", "StepObstacle", {0, 0.5f, -50}));
@@ -192,8 +192,9 @@ TEST(EnemyStickmanArmy, AStateThatWasLeftNeverActsAgainThroughItsOldRoutine) {
   enemy->ResetEnemy();
   // The basic state's routine still wakes at its interval, beside the neutral one that ended.
   EXPECT_EQ(s.S().Scene().Routines().Count(), routines);
-  // Something that is not an obstacle just ahead: the basic state would stack its army.
-  s.S().Find("Step")->SetPosition(enemy->Object().Position() + engine::Vec3(0, 0.5f, 1));
+  // Something that is not an obstacle ahead (clear of the ground stickmen, which a step knocks
+  // out): the basic state would stack its army.
+  s.S().Find("Step")->SetPosition(enemy->Object().Position() + engine::Vec3(0, 0.5f, 2.5f));
   s.Seconds(1);
   EXPECT_FALSE(basic->bFormedTower);
   EXPECT_FALSE(enemy->bWaitingToFinish);
