@@ -4,7 +4,12 @@
 #include "engine/scene/reflect.h"
 #include "game/army/player_controller.h"
 #include "game/army/stickman_army.h"
+#include "game/combat/enemy_stickman_army.h"
 #include "game/combat/player_stickman_army.h"
+#include "game/combat/states/aggresive.h"
+#include "game/combat/states/basic.h"
+#include "game/combat/states/defensive.h"
+#include "game/combat/states/neutral.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
 #include "game/level/obstacle.h"
@@ -28,6 +33,8 @@ void RegisterAll() {
       SceneSystem, SaveManager, LevelManager,
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
+      // combat
+      EnemyStickmanArmy, Basic, Aggresive, Defensive, Neutral,
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin,
       EndLevelManager,

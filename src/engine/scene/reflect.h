@@ -447,6 +447,14 @@ class TypeBuilder {
     return *this;
   }
 
+  // The frame hooks that this type overrides are not called by the scene: another component
+  // calls them at its own moment (an enemy army runs its behaviour state's Update in its physics
+  // step). Declared by a base, it holds for the derived types too.
+  TypeBuilder& DrivenByOwner() {
+    t_.hooks = 0;
+    return *this;
+  }
+
   // See ComponentType::order.
   TypeBuilder& ExecutionOrder(int order) {
     t_.order = order;

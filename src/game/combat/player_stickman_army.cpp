@@ -4,6 +4,7 @@
 
 #include "engine/physics/rigidbody.h"
 #include "engine/physics/sphere_collider.h"
+#include "game/combat/enemy_stickman_army.h"
 #include "game/flow/event_manager.h"
 
 namespace game {

@@ -5,6 +5,8 @@
 
 namespace game {
 
+class EnemyStickmanArmy;
+
 class PlayerStickmanArmy : public StickmanArmy {
   STICKSTACK_COMPONENT(PlayerStickmanArmy)
  public:
@@ -25,8 +27,8 @@ class PlayerStickmanArmy : public StickmanArmy {
   float crownRotationAmount = 10;
   int32_t crownToCointAmount = 10;
   engine::Ref<engine::SceneObject> crownParticleParent;
-  // The enemy army being fought (an enemy army is a StickmanArmy of its own kind).
-  engine::Ref<StickmanArmy> currentEnemy;
+  // The enemy army being fought.
+  engine::Ref<EnemyStickmanArmy> currentEnemy;
   int32_t prevEnemyID = 0;
   int32_t acceptEnemyStickmanCount = 3;
   bool bAcceptEnemyStickman = false;
