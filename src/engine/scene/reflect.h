@@ -508,6 +508,8 @@ class TypeBuilder {
         const FieldInfo& info = t.fields[index];
         if ((info.min && value < *info.min) || (info.max && value > *info.max))
           return "expected a value from " + FormatLimit(*info.min) + " to " + FormatLimit(*info.max);
+      } else {
+        (void)t, (void)index;  // only numeric fields have limits
       }
       static_cast<T&>(c).*member = std::move(value);
       return std::string();
