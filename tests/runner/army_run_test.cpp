@@ -1,6 +1,7 @@
-// The first level played headless through an input script that starts the game, drags up twice,
-// steers right and drags down once (tests/data/army_drags.jsonl): the army ends with the tower,
-// ground and positions that its rules give.
+// A level like the first one, with nothing on its track (tests/data/army_run/Level_1.json, so that
+// the shipped levels' obstacles can change freely), played headless through an input script that
+// starts the game, drags up twice, steers right and drags down once (tests/data/army_drags.jsonl):
+// the army ends with the tower, ground and positions that its rules give.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -20,6 +21,7 @@ using nlohmann::json;
 using testing_support::TempDir;
 
 const std::string kScript = std::string(STICKSTACK_TEST_DATA_DIR) + "/army_drags.jsonl";
+const std::string kLevel = std::string(STICKSTACK_TEST_DATA_DIR) + "/army_run/Level_1.json";
 
 runner::Options Headless(const TempDir& dir) {
   runner::Options o;
@@ -28,6 +30,7 @@ runner::Options Headless(const TempDir& dir) {
   o.content = STICKSTACK_CONTENT_DIR;
   o.prefs = dir.File("prefs.json");
   o.input = kScript;
+  o.scene = kLevel;
   return o;
 }
 
@@ -40,7 +43,7 @@ float Distance(const json& a, const json& b) {
 
 TEST(ArmyRun, TwoDragsUpASteerAndADragDownEndWithTheTowerGroundAndPlaceTheyImply) {
   TempDir dir;
-  const std::string cmd = std::string(STICKSTACK_BINARY) + " --headless --seconds 10 --prefs " +
+  const std::string cmd = std::string(STICKSTACK_BINARY) + " --headless --seconds 10 --scene " + kLevel + " --prefs " +
                           dir.File("prefs.json") + " --input " + kScript + " --dump-state " + dir.File("out.json") +
                           " >" + dir.File("stdout.txt") + " 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << dir.Read("stdout.txt");
