@@ -26,6 +26,7 @@ void Track::Reflect(engine::TypeBuilder<Track>& b) {
       .REFLECT_FIELD(runUp)
       .REFLECT_FIELD(runOut)
       .REFLECT_FIELD(endAreaLength)
+      .REFLECT_FIELD(endHeight)
       .REFLECT_FIELD(parts)
       .REFLECT_FIELD(finish)
       .REFLECT_FIELD(levelEnd);
@@ -49,11 +50,11 @@ void Track::Layout() {
   }
   if (engine::SceneObject* f = finish.Get()) {
     engine::Vec3 p = f->LocalPosition();
-    f->SetLocalPosition({p.x, p.y, len});
+    f->SetLocalPosition({p.x, endHeight, len});
   }
   if (engine::SceneObject* end = levelEnd.Get()) {
     engine::Vec3 p = end->LocalPosition();
-    end->SetLocalPosition({p.x, p.y, len - std::clamp(endAreaLength, 0.0f, len)});
+    end->SetLocalPosition({p.x, endHeight, len - std::clamp(endAreaLength, 0.0f, len)});
   }
 }
 

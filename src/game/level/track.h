@@ -8,7 +8,8 @@
 // It puts `finish` at the length, and `levelEnd`, the end area where the end of the level plays
 // (checks, coins, steps), `endAreaLength` before the finish. A designer who wants the finish or
 // the end area somewhere else clears that reference and places the object himself; x and y of
-// every part and of the cross-section stay as the template wrote them.
+// every part and of the cross-section stay as the template wrote them. Both stand at `endHeight`:
+// a level whose steps lift the army for good ends on top of its last step.
 #include <vector>
 
 #include "engine/engine.h"
@@ -22,6 +23,7 @@ class Track : public engine::Component {
   float runUp = 15;
   float runOut = 25;
   float endAreaLength = 30;
+  float endHeight = 0;
   std::vector<engine::Ref<engine::SceneObject>> parts;
   engine::Ref<engine::SceneObject> finish;
   engine::Ref<engine::SceneObject> levelEnd;
