@@ -5,8 +5,10 @@
 #include "game/army/player_controller.h"
 #include "game/army/stickman_army.h"
 #include "game/combat/player_stickman_army.h"
+#include "game/flow/camera_manager.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/flow/tower_framing.h"
 #include "game/level/obstacle.h"
 #include "game/level/obstacle_collision.h"
 #include "game/level/tower_collision.h"
@@ -20,7 +22,7 @@ void RegisterAll() {
   engine::RegisterEngineTypes();
   engine::Register<
       // flow
-      SceneSystem, SaveManager, LevelManager,
+      SceneSystem, SaveManager, LevelManager, CameraManager, TowerFraming,
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
