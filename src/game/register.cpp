@@ -15,6 +15,7 @@
 #include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
+#include "game/ui/tutorial_manager.h"
 
 namespace game {
 
@@ -27,6 +28,8 @@ void RegisterAll() {
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision,
+      // interface
+      TutorialManager,
       // services
       SDKManager>();
 }
