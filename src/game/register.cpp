@@ -14,6 +14,7 @@
 #include "game/level/tower_collision.h"
 #include "game/level/track.h"
 #include "game/stickman/stickman.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/sdk_manager.h"
 #include "game/ui/tutorial_manager.h"
 
@@ -29,7 +30,7 @@ void RegisterAll() {
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision,
       // interface
-      TutorialManager,
+      TutorialManager, LoadingScreen,
       // services
       SDKManager>();
 }
