@@ -1,5 +1,6 @@
 #include "game/ui/tutorial_manager.h"
 
+#include <algorithm>
 #include <glm/geometric.hpp>
 
 #include "game/combat/player_stickman_army.h"
