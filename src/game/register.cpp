@@ -10,8 +10,10 @@
 #include "game/combat/states/basic.h"
 #include "game/combat/states/defensive.h"
 #include "game/combat/states/neutral.h"
+#include "game/flow/camera_manager.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/flow/tower_framing.h"
 #include "game/level/obstacle.h"
 #include "game/level/obstacle_collision.h"
 #include "game/level/coin.h"
@@ -21,8 +23,10 @@
 #include "game/level/tower_collision.h"
 #include "game/level/track.h"
 #include "game/stickman/stickman.h"
+#include "game/ui/loading_screen.h"
 #include "game/ui/sdk_manager.h"
 #include "game/ui/ui_manager.h"
+#include "game/ui/tutorial_manager.h"
 
 namespace game {
 
@@ -30,7 +34,7 @@ void RegisterAll() {
   engine::RegisterEngineTypes();
   engine::Register<
       // flow
-      SceneSystem, SaveManager, LevelManager,
+      SceneSystem, SaveManager, LevelManager, CameraManager, TowerFraming,
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // combat
@@ -38,8 +42,8 @@ void RegisterAll() {
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin,
       EndLevelManager,
-      // screens
-      UIManager,
+      // interface
+      UIManager, TutorialManager, LoadingScreen,
       // services
       SDKManager>();
 }

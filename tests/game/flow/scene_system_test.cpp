@@ -107,14 +107,15 @@ TEST_P(SceneSystemWrap, NextLevelAtTheLastLevel) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SceneSystemWrap,
-                         ::testing::Values(WrapCase{10, 1, 9, 11, 3},  // wraps and skips the tutorial level
+                         ::testing::Values(WrapCase{10, 1, 9, 11, 3},   // wraps and skips the tutorial level
                                            WrapCase{10, -1, 9, 10, 2},  // flag absent: the first level again
                                            WrapCase{10, 0, 9, 10, 2},   // flag 0: the same
                                            WrapCase{1, 1, 4, 6, 2},     // one level: two steps each time
                                            WrapCase{3, 1, 0, 1, 3}),
                          [](const auto& info) {
                            const WrapCase& c = info.param;
-                           return "Levels" + std::to_string(c.levels) + "Saved" + std::to_string(c.savedLevel) + "Flag" +
+                           return "Levels" + std::to_string(c.levels) + "Saved" + std::to_string(c.savedLevel) +
+                                  "Flag" +
                                   (c.tutorialPassed < 0 ? std::string("Absent") : std::to_string(c.tutorialPassed));
                          });
 

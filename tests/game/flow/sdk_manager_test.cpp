@@ -8,7 +8,8 @@
 namespace {
 
 TEST(SDKManager, ProgressionNamesArePaddedToThreeDigits) {
-  const std::pair<int, const char*> cases[] = {{1, "Level_001"}, {12, "Level_012"}, {999, "Level_999"}, {1000, "Level_1000"}};
+  const std::pair<int, const char*> cases[] = {
+      {1, "Level_001"}, {12, "Level_012"}, {999, "Level_999"}, {1000, "Level_1000"}};
   for (auto& [level, name] : cases) EXPECT_EQ(game::ProgressionName(level), name);
 }
 
