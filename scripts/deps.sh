@@ -2,7 +2,9 @@
 # Installs the Debian packages Stickstack needs, but only those that are missing.
 #
 #   scripts/deps.sh          what building and playing the game needs
-#   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL)
+#   scripts/deps.sh --fuzz   the same, plus clang and its runtimes for the fuzz harnesses
+#   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL,
+#                            and clang: the sanitizer build and the fuzzers use it)
 #
 # Runs apt-get as root, or through sudo when that exists; otherwise it names the missing packages
 # and the command to install them.
@@ -16,12 +18,15 @@ build_packages=(
 )
 # A window test needs an X server and Mesa's software renderer (llvmpipe) behind GLX and EGL.
 test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+# clang 14 with its sanitizer and libFuzzer runtimes (libclang_rt.fuzzer is in libclang-rt-14-dev).
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
   "") ;;
-  --test) wanted+=("${test_packages[@]}") ;;
-  *) echo "deps.sh: unknown option '$1' (expected nothing or --test)" >&2; exit 2 ;;
+  --fuzz) wanted+=("${fuzz_packages[@]}") ;;
+  --test) wanted+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
+  *) echo "deps.sh: unknown option '$1' (expected nothing, --fuzz or --test)" >&2; exit 2 ;;
 esac
 
 installed() {

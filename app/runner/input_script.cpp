@@ -87,6 +87,10 @@ std::optional<std::string> ResolveDumpPath(const std::string& folder, const std:
             " (a script writes its dumps only there; choose another folder with --dump-dir)";
     return std::nullopt;
   }
+  if (asked.filename().empty() || fs::is_directory(resolved, ec)) {
+    error = "\"dump\": \"" + file + "\" names a folder, not a file";
+    return std::nullopt;
+  }
   return resolved.string();
 }
 

@@ -69,21 +69,21 @@ TEST_P(DumpLines, WriteOnlyInsideTheScriptsFolder) {
   EXPECT_TRUE(landed.is_object() && landed.contains("frame")) << c.lands;
 }
 
-INSTANTIATE_TEST_SUITE_P(Runner, DumpLines,
-                         ::testing::Values(DumpCase{"PlainName", "at-six.json", "at-six.json"},
-                                           DumpCase{"NewSubfolder", "reports/a.json", "reports/a.json"},
-                                           DumpCase{"DotDotThatStaysInside", "inside/../b.json", "b.json"},
-                                           DumpCase{"AbsoluteInside", "@/scripts/inside/c.json", "inside/c.json"},
-                                           DumpCase{"LinkThatStaysInside", "in/d.json", "inside/d.json"},
-                                           DumpCase{"AbsoluteElsewhere", "@/outside/e.json", ""},
-                                           DumpCase{"DotDot", "../e.json", ""},
-                                           DumpCase{"DotDotFromASubfolder", "inside/../../e.json", ""},
-                                           DumpCase{"LinkedFolderLeadingOut", "out/e.json", ""},
-                                           DumpCase{"LinkedFileLeadingOut", "leads-out.json", ""},
-                                           DumpCase{"LinkThenDotDot", "in/../../outside/e.json", ""},
-                                           DumpCase{"TheFolderItself", ".", ""},
-                                           DumpCase{"NulInTheName", std::string("e.json\0/../../x", 15), ""}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Runner, DumpLines,
+    ::testing::Values(DumpCase{"PlainName", "at-six.json", "at-six.json"},
+                      DumpCase{"NewSubfolder", "reports/a.json", "reports/a.json"},
+                      DumpCase{"DotDotThatStaysInside", "inside/../b.json", "b.json"},
+                      DumpCase{"AbsoluteInside", "@/scripts/inside/c.json", "inside/c.json"},
+                      DumpCase{"LinkThatStaysInside", "in/d.json", "inside/d.json"},
+                      DumpCase{"AbsoluteElsewhere", "@/outside/e.json", ""}, DumpCase{"DotDot", "../e.json", ""},
+                      DumpCase{"DotDotFromASubfolder", "inside/../../e.json", ""},
+                      DumpCase{"LinkedFolderLeadingOut", "out/e.json", ""},
+                      DumpCase{"LinkedFileLeadingOut", "leads-out.json", ""},
+                      DumpCase{"LinkThenDotDot", "in/../../outside/e.json", ""}, DumpCase{"TheFolderItself", ".", ""},
+                      DumpCase{"AFolderInside", "inside", ""}, DumpCase{"ANameEndingInASlash", "reports/", ""},
+                      DumpCase{"NulInTheName", std::string("e.json\0/../../x", 15), ""}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Runner, DumpDirChoosesTheFolderAndTheScriptsOwnIsThenOutside) {
   TempDir dir;
