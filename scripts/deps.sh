@@ -2,7 +2,9 @@
 # Installs the Debian packages Stickstack needs, but only those that are missing.
 #
 #   scripts/deps.sh          what building and playing the game needs
-#   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL)
+#   scripts/deps.sh --fuzz   the same, plus clang and its runtimes for the fuzz harnesses
+#   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL,
+#                            and clang: the sanitizer build and the fuzzers use it)
 #   scripts/deps.sh --web    what the browser build needs (scripts/web.sh)
 #   scripts/deps.sh --web-test   the same, plus headless Chromium for the browser test
 #
@@ -26,14 +28,17 @@ test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
 # packages. Its test drives Debian's Chromium.
 web_packages=(emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev cmake ninja-build)
 web_test_packages=(chromium)
+# clang 14 with its sanitizer and libFuzzer runtimes (libclang_rt.fuzzer is in libclang-rt-14-dev).
+fuzz_packages=(clang-14 libclang-rt-14-dev)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
   "") ;;
-  --test) wanted+=("${test_packages[@]}") ;;
+  --fuzz) wanted+=("${fuzz_packages[@]}") ;;
+  --test) wanted+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
   --web) wanted=("${web_packages[@]}") ;;
   --web-test) wanted+=("${web_packages[@]}" "${web_test_packages[@]}") ;;
-  *) echo "deps.sh: unknown option '$1' (expected nothing, --test, --web or --web-test)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown option '$1' (expected nothing, --fuzz, --test, --web or --web-test)" >&2; exit 2 ;;
 esac
 
 installed() {

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
 # Installs missing Debian packages, builds everything and runs the whole test suite twice:
-# once in build/ (the everyday build, benchmarks included so they keep compiling) and once in
-# build-asan/ under AddressSanitizer and UndefinedBehaviorSanitizer. Fails if anything fails.
-# Without a DISPLAY it runs its own Xvfb for the window tests, with Mesa's software renderer.
+# once in build/ (the everyday build with g++, benchmarks included so they keep compiling) and
+# once in build-asan/ with clang++ under AddressSanitizer and UndefinedBehaviorSanitizer, which
+# also builds the fuzz harnesses and runs each for a short while (scripts/fuzz.sh runs them for
+# longer). The suite holds the crash test, which kills a saving process hundreds of times. Fails if
+# anything fails. Without a DISPLAY it runs its own Xvfb for the window tests, with Mesa's
+# software renderer.
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/common.sh"
 cd "$STICKSTACK_ROOT"
@@ -87,13 +90,17 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # Leaks inside system libraries (D-Bus, the GL driver) are not ours to fix; see the file.
 export LSAN_OPTIONS="suppressions=$STICKSTACK_ROOT/scripts/lsan.supp:print_suppressions=0"
 
-phase "Configure (build-asan/, AddressSanitizer + UndefinedBehaviorSanitizer)"
-configure build-asan \
-  -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_SANITIZE=ON
+# clang here, so that one build checks that the project builds with clang too and gives libFuzzer
+# its harnesses, where a third build would cost minutes of CI.
+phase "Configure (build-asan/, clang++-14, AddressSanitizer + UndefinedBehaviorSanitizer + fuzz harnesses)"
+configure build-asan -DCMAKE_CXX_COMPILER=clang++-14 "${STICKSTACK_SANITIZE_OPTIONS[@]}" \
+  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_FUZZ=ON
 
 phase "Build (build-asan/, $STICKSTACK_JOBS jobs)"
 ninja -C build-asan -j "$STICKSTACK_JOBS"
+
+phase "Fuzz each harness for ${STICKSTACK_CI_FUZZ_SECONDS:=20} s (build-asan/)"
+scripts/fuzz.sh --build-dir build-asan "$STICKSTACK_CI_FUZZ_SECONDS"
 
 phase "Test under sanitizers (build-asan/); $((SECONDS - started)) s so far"
 # Last, and nothing printed after it: CI reads ctest's closing line.

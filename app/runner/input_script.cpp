@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 
 namespace runner {
 
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 std::optional<std::string> ParseInputLine(const std::string& text, int line, InputAction& out) {
@@ -30,8 +32,11 @@ std::optional<std::string> ParseInputLine(const std::string& text, int line, Inp
       else if (kind == "up") out.pointer.kind = engine::PointerEvent::Up;
       else return "\"pointer\": unknown action \"" + kind + "\" (expected down, move or up)";
       for (const char* axis : {"x", "y"}) {
-        if (!j.contains(axis) || !j[axis].is_number() || !std::isfinite(j[axis].get<double>()))
+        if (!j.contains(axis) || !j[axis].is_number())
           return std::string("a pointer action needs numbers \"x\" and \"y\"");
+        // The window never reports a pointer outside the viewport, and the game's drags assume it.
+        const double v = j[axis].get<double>();
+        if (!(v >= 0 && v <= 1)) return "\"" + std::string(axis) + "\" must be a viewport coordinate from 0 to 1";
       }
       out.pointer.viewport = {j["x"].get<float>(), j["y"].get<float>()};
     } else if (key == "click" || key == "call" || key == "dump") {
@@ -51,21 +56,83 @@ std::optional<std::string> ParseInputLine(const std::string& text, int line, Inp
   return std::nullopt;
 }
 
-std::optional<std::string> ReadInputScript(const std::string& path, std::vector<InputAction>& out) {
-  std::ifstream in(path);
-  if (!in) return path + ": cannot open the input script";
+std::string DumpFolder(const std::string& scriptPath, const std::string& chosen) {
+  fs::path folder = chosen.empty() ? fs::path(scriptPath).parent_path() : fs::path(chosen);
+  if (folder.empty()) folder = ".";
+  std::error_code ec;
+  fs::path absolute = fs::absolute(folder, ec);
+  if (ec) return folder.lexically_normal().string();
+  fs::path resolved = fs::weakly_canonical(absolute, ec);
+  return (ec ? absolute.lexically_normal() : resolved).string();
+}
+
+std::optional<std::string> ResolveDumpPath(const std::string& folder, const std::string& file, std::string& error) {
+  // The system would stop reading the name at a NUL, and write somewhere this check never saw.
+  if (file.find('\0') != std::string::npos) {
+    error = "\"dump\": a file name cannot hold a NUL character";
+    return std::nullopt;
+  }
+  const fs::path root(DumpFolder("", folder));
+  const fs::path asked(file);
+  // Resolved the way the system will resolve it when writing: links first, then each "..".
+  std::error_code ec;
+  fs::path resolved = fs::weakly_canonical(asked.is_absolute() ? asked : root / asked, ec);
+  if (ec) {
+    error = "\"dump\": \"" + file + "\" cannot be resolved: " + ec.message();
+    return std::nullopt;
+  }
+  const fs::path inside = resolved.lexically_relative(root);
+  if (inside.empty() || inside == "." || *inside.begin() == "..") {
+    error = "\"dump\": \"" + file + "\" is outside the dump folder " + root.string() +
+            " (a script writes its dumps only there; choose another folder with --dump-dir)";
+    return std::nullopt;
+  }
+  if (asked.filename().empty() || fs::is_directory(resolved, ec)) {
+    error = "\"dump\": \"" + file + "\" names a folder, not a file";
+    return std::nullopt;
+  }
+  return resolved.string();
+}
+
+std::optional<std::string> ParseInputScript(const std::string& text, const std::string& name,
+                                            const std::string& dumpFolder, std::vector<InputAction>& out) {
   out.clear();
-  std::string text;
   int line = 0;
-  while (std::getline(in, text)) {
+  for (size_t start = 0; start < text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
     ++line;
-    if (text.find_first_not_of(" \t\r") == std::string::npos) continue;
+    const std::string where = name + ":" + std::to_string(line) + ": ";
+    if (end - start > kMaxInputLineBytes)
+      return where + "longer than " + std::to_string(kMaxInputLineBytes >> 10) + " KiB";
+    const std::string lineText = text.substr(start, end - start);
+    start = end + 1;
+    if (lineText.find_first_not_of(" \t\r") == std::string::npos) continue;
     InputAction a;
-    if (auto err = ParseInputLine(text, line, a)) return path + ":" + std::to_string(line) + ": " + *err;
+    if (auto err = ParseInputLine(lineText, line, a)) return where + *err;
+    if (a.kind == InputAction::Dump) {
+      std::string error;
+      if (!ResolveDumpPath(dumpFolder, a.text, error)) return where + error;
+    }
     out.push_back(std::move(a));
   }
   std::stable_sort(out.begin(), out.end(), [](const InputAction& a, const InputAction& b) { return a.t < b.t; });
   return std::nullopt;
+}
+
+std::optional<std::string> ReadInputScript(const std::string& path, std::vector<InputAction>& out,
+                                           const std::string& dumpFolder) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return path + ": cannot open the input script";
+  std::string text;
+  char buf[65536];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    text.append(buf, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxInputScriptBytes)
+      return path + ": larger than " + std::to_string(kMaxInputScriptBytes >> 20) + " MiB; not an input script";
+  }
+  if (in.bad()) return path + ": cannot read the input script";
+  return ParseInputScript(text, path, dumpFolder.empty() ? DumpFolder(path) : dumpFolder, out);
 }
 
 std::string FormatInputLine(const InputAction& a) {
@@ -83,7 +150,7 @@ std::string FormatInputLine(const InputAction& a) {
     case InputAction::Call: j["call"] = a.text; break;
     case InputAction::Dump: j["dump"] = a.text; break;
   }
-  return j.dump();
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 }  // namespace runner

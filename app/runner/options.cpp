@@ -19,6 +19,7 @@ const char* UsageText() {
   --seed N             seed of the random numbers (default 1)
   --prefs FILE         prefs store (default $XDG_DATA_HOME/stickstack/prefs.json)
   --input FILE         input script (JSON Lines) played during the run
+  --dump-dir DIR       the folder the script's dump lines write into (default: the script's own)
   --dump-state FILE    write the state as JSON at the end of the run
   --content DIR        content folder (default: the game's own)
   --scene FILE         open this scene file (any, the sandbox too) instead of the logo scene
@@ -59,7 +60,7 @@ bool ToUint(std::string_view s, uint64_t& out) {
 
 std::string FormatNumber(double v) {
   char buf[32];
-  std::snprintf(buf, sizeof buf, "%g", v);
+  std::snprintf(buf, sizeof buf, "%.15g", v);
   return buf;
 }
 
@@ -74,13 +75,15 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
       if (dst.empty()) return std::string(a) + " needs a non-empty value";
       return std::nullopt;
     };
-    auto number = [&](double& dst, double min, bool exclusiveMin) -> std::optional<std::string> {
+    // A number within [min, max]: every one the game is given comes from here, so that a run can
+    // neither overflow its frame count nor divide by a zero frame.
+    auto number = [&](double& dst, double min, double max) -> std::optional<std::string> {
       std::string text;
       if (auto err = value(text)) return err;
       double v;
-      if (!ToDouble(text, v) || (exclusiveMin ? v <= min : v < min))
-        return std::string(a) + ": \"" + text + "\" is not a number " + (exclusiveMin ? "above " : "of at least ") +
-               FormatNumber(min);
+      if (!ToDouble(text, v) || v < min || v > max)
+        return std::string(a) + ": \"" + text + "\" is not a number from " + FormatNumber(min) + " to " +
+               FormatNumber(max);
       dst = v;
       return std::nullopt;
     };
@@ -90,24 +93,24 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     else if (a == "--help" || a == "-h") out.help = true;
     else if (a == "--fullscreen") out.fullscreen = true;
     else if (a == "--no-vsync") out.vsync = false;
-    else if (a == "--seconds") err = number(out.seconds, 0, false);
-    else if (a == "--at") err = number(out.at, 0, false);
+    else if (a == "--seconds") err = number(out.seconds, 0, kMaxSeconds);
+    else if (a == "--at") err = number(out.at, 0, kMaxSeconds);
     else if (a == "--dt") {
       double d = 0;
-      err = number(d, 0, true);
-      if (!err && d > 1.0) err = "--dt: a frame longer than one second is not supported";
-      out.dt = static_cast<float>(d);
+      err = number(d, kMinDt, 1);
+      if (!err) out.dt = static_cast<float>(d);
     } else if (a == "--width" || a == "--height") {
       double d = 0;
-      err = number(d, 64, false);
-      if (!err && (d != std::floor(d) || d > 16384)) err = std::string(a) + ": expected a whole number of pixels";
-      (a == "--width" ? out.width : out.height) = static_cast<int>(d);
+      err = number(d, 64, 16384);
+      if (!err && d != std::floor(d)) err = std::string(a) + ": expected a whole number of pixels";
+      if (!err) (a == "--width" ? out.width : out.height) = static_cast<int>(d);
     } else if (a == "--seed") {
       std::string text;
       err = value(text);
       if (!err && !ToUint(text, out.seed)) err = "--seed: \"" + text + "\" is not a non-negative integer";
     } else if (a == "--prefs") err = value(out.prefs);
     else if (a == "--input") err = value(out.input);
+    else if (a == "--dump-dir") err = value(out.dumpDir);
     else if (a == "--dump-state") err = value(out.dumpState);
     else if (a == "--content") err = value(out.content);
     else if (a == "--scene") err = value(out.scene);
@@ -118,6 +121,7 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
   }
   if (!out.screenshot.empty() && out.at < 0) return std::string("--screenshot needs --at SECONDS");
   if (out.at >= 0 && out.screenshot.empty()) return std::string("--at goes with --screenshot FILE");
+  if (!out.dumpDir.empty() && out.input.empty()) return std::string("--dump-dir goes with --input FILE");
   if (out.headless && (!out.screenshot.empty() || !out.record.empty()))
     return std::string("--screenshot and --record need the window; leave out --headless");
   return std::nullopt;

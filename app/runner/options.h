@@ -6,6 +6,10 @@
 
 namespace runner {
 
+// The longest run and the shortest frame: together they keep a run's frame count far inside a long.
+inline constexpr double kMaxSeconds = 1e6;
+inline constexpr double kMinDt = 1e-4;
+
 struct Options {
   bool headless = false;
   bool check = false;
@@ -15,6 +19,7 @@ struct Options {
   uint64_t seed = 1;
   std::string prefs;  // empty: the default file in the user's data directory
   std::string input;
+  std::string dumpDir;  // where the input script's dump lines write; empty: the script's own folder
   std::string dumpState;
   std::string content;
   std::string scene;  // a scene file to open in place of the build list's first scene

@@ -6,6 +6,7 @@
 
 #include "engine/ui/button.h"
 #include "game/flow/event_manager.h"
+#include "game/flow/prefs_limits.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
 
@@ -14,11 +15,18 @@ namespace runner {
 std::unique_ptr<Session> Session::Open(const Options& options, std::string& error) {
   std::unique_ptr<Session> s(new Session());
   s->options_ = options;
-  if (!options.input.empty())
-    if (auto err = ReadInputScript(options.input, s->script_)) {
+  if (!options.input.empty()) {
+    std::error_code ec;
+    if (!options.dumpDir.empty() && !std::filesystem::is_directory(options.dumpDir, ec)) {
+      error = "--dump-dir " + options.dumpDir + ": not a folder";
+      return nullptr;
+    }
+    s->dumpFolder_ = DumpFolder(options.input, options.dumpDir);
+    if (auto err = ReadInputScript(options.input, s->script_, s->dumpFolder_)) {
       error = *err;
       return nullptr;
     }
+  }
   if (!options.scene.empty() && !std::filesystem::is_regular_file(options.scene)) {
     error = "--scene: no scene file " + options.scene;
     return nullptr;
@@ -39,6 +47,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
   }
   s->engine_ = std::make_unique<engine::Engine>(eo);
   game::RegisterAll();
+  game::LimitPrefsKeys(s->engine_->prefs);
   return s;
 }
 
@@ -90,8 +99,10 @@ void Session::Apply(const InputAction& a) {
       e.pointer.Queue(a.pointer);
       return;
     case InputAction::Dump: {
+      // Checked again now: a link put in the folder since the script was read must not lead out.
       std::string err;
-      if (!WriteDump(a.text, err)) e.log.Warning(where + err);
+      const auto file = ResolveDumpPath(dumpFolder_, a.text, err);
+      if (!file || !WriteDump(*file, err)) e.log.Warning(where + err);
       return;
     }
     case InputAction::Click: {
@@ -145,7 +156,9 @@ void Session::Step(const std::function<void()>& draw) {
 
 bool Session::WriteDump(const std::string& path, std::string& error) const {
   try {
-    engine::WriteFileAtomically(path, DumpState(*engine_).dump(2) + "\n");
+    // Log lines may quote bytes from broken files; they are replaced rather than failing the dump.
+    engine::WriteFileAtomically(
+        path, DumpState(*engine_).dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n");
   } catch (const std::exception& ex) {
     error = ex.what();
     return false;

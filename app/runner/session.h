@@ -31,6 +31,7 @@ class Session {
   long Frames() const { return frames_; }
 
   // Live input from the window: applied at the next frame boundary and recorded with its time.
+  // There is no live dump, so a recording holds what a player did and nothing that writes files.
   void QueuePointer(const engine::PointerEvent& e);
   void QueueClick(const std::string& objectName);
   // "Type.Method", as an input script's call.
@@ -47,6 +48,7 @@ class Session {
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
   std::vector<InputAction> script_;
+  std::string dumpFolder_;  // the only folder the script's dump lines write into
   size_t next_ = 0;
   std::vector<InputAction> live_;
   std::vector<InputAction> recorded_;

@@ -22,7 +22,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   } else {
     prefs.Open(options_.prefsPath, &log);
     std::filesystem::path p(options_.prefsPath);
-    analytics.SetEventsFile((p.parent_path() / (p.stem().string() + ".events.jsonl")).string());
+    analytics.SetEventsFile((p.parent_path() / (p.stem().string() + ".events.jsonl")).string(), &log);
   }
   std::vector<ContentError> errors;
   if (!options_.contentDir.empty() && !content.Open(options_.contentDir, errors))

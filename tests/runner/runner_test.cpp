@@ -117,6 +117,11 @@ TEST(Runner, InputScriptErrorsNameTheLine) {
       {"{\"t\": 1, \"call\": \"A.B\", \"click\": \"X\"}", "exactly one"},
       {"{\"t\": 1, \"jump\": true}", "unknown key \"jump\""},
       {"not json", "not a JSON object"},
+      {"{\"t\": 1, \"pointer\": \"move\", \"x\": 1.5, \"y\": 0.5}", "\"x\" must be a viewport coordinate from 0 to 1"},
+      {"{\"t\": 1, \"pointer\": \"move\", \"x\": 0.5, \"y\": -1e30}", "\"y\" must be a viewport coordinate"},
+      {"{\"t\": 1e400, \"call\": \"A.B\"}", "not a JSON object"},
+      {"{\"t\": 1, \"click\": \"" + std::string(runner::kMaxInputLineBytes, 'B') + "\"}", "longer than 64 KiB"},
+      {std::string(runner::kMaxInputLineBytes + 1, '['), "longer than 64 KiB"},
   };
   TempDir dir;
   for (auto& c : cases) {

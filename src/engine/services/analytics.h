@@ -6,6 +6,8 @@
 
 namespace engine {
 
+class Log;
+
 enum class ProgressionStatus { Start, Complete, Fail };
 const char* ToString(ProgressionStatus s);
 
@@ -16,8 +18,11 @@ struct ProgressionEvent {
 
 class Analytics {
  public:
-  // Where events go; empty keeps them in memory only.
-  void SetEventsFile(std::string path) { eventsFile_ = std::move(path); }
+  // Where events go; empty keeps them in memory only. A failed write is a warning in `log`.
+  void SetEventsFile(std::string path, Log* log = nullptr) {
+    eventsFile_ = std::move(path);
+    log_ = log;
+  }
   const std::string& EventsFile() const { return eventsFile_; }
 
   void SetBuildVersion(std::string version) { buildVersion_ = std::move(version); }
@@ -30,7 +35,10 @@ class Analytics {
   const std::vector<ProgressionEvent>& Events() const { return events_; }
 
  private:
+  void Append(const std::string& line);
+
   std::string eventsFile_;
+  Log* log_ = nullptr;
   std::string buildVersion_;
   int initializations_ = 0;
   std::vector<ProgressionEvent> events_;

@@ -339,7 +339,9 @@ struct Local {
 Routine HoldsLocal(std::string name, int* alive, int depth) {
   Local local(name + std::to_string(depth), alive);
   if (depth > 0) co_await HoldsLocal(name, alive, depth - 1);
-  for (;;) co_await engine::WaitSeconds{1000};
+  // Waits for as long as the frame lives (`local` keeps the count above 0). Written as a condition
+  // rather than for (;;): clang 14 would otherwise take the coroutine for an endless recursion.
+  while (*alive > 0) co_await engine::WaitSeconds{1000};
 }
 
 struct EndCaseOfRunner {
