@@ -2,8 +2,8 @@
 
 #include "engine/register_engine.h"
 #include "engine/scene/reflect.h"
-#include "game/army/player_controller.h"
 #include "game/army/stickman_army.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"

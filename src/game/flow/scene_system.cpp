@@ -1,7 +1,7 @@
 #include "game/flow/scene_system.h"
 
 #include "game/flow/event_manager.h"
-#include "game/ui/sdk_manager.h"
+#include "game/flow/level_report.h"
 
 namespace game {
 
@@ -80,8 +80,8 @@ int SceneSystem::SceneToLoad() {
 }
 
 void SceneSystem::NextLevel() {
-  if (SDKManager* sdk = SDKManager::instance.Get())
-    sdk->SDKLevelEnd();
+  if (LevelReport* report = LevelReport::Current())
+    report->SDKLevelEnd();
   else
     engine::GetLog().Warning("SceneSystem: no SDKManager in the scene; the level completion is not reported");
   engine::Prefs& prefs = engine::GetPrefs();
@@ -91,8 +91,8 @@ void SceneSystem::NextLevel() {
 }
 
 void SceneSystem::RestartLevel() {
-  if (SDKManager* sdk = SDKManager::instance.Get())
-    sdk->SDKLevelDeath();
+  if (LevelReport* report = LevelReport::Current())
+    report->SDKLevelDeath();
   else
     engine::GetLog().Warning("SceneSystem: no SDKManager in the scene; the level failure is not reported");
   engine::Get().LoadScene(engine::Get().ActiveScene()->Name());

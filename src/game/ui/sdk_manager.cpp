@@ -24,7 +24,10 @@ void SDKManager::Reflect(engine::TypeBuilder<SDKManager>& b) {
 }
 
 void SDKManager::Awake() {
-  if (!instance) instance = this;
+  if (!instance) {
+    instance = this;
+    LevelReport::SetCurrent(this);
+  }
   // The one subscription made on creation rather than when enabled.
   EventManager::OnSceneStart.Subscribe(this, &SDKManager::SDKLevelStart);
   engine::Social& social = engine::Get().social;

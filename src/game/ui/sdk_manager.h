@@ -1,17 +1,18 @@
 #pragma once
 // SDKManager: starts the analytics and social services and reports level start, completion and
 // failure as progression events named "Level_" and the level number padded to three digits.
-#include "engine/scene/reflect.h"
 #include <string>
 
 #include "engine/engine.h"
+#include "engine/scene/reflect.h"
+#include "game/flow/level_report.h"
 
 namespace game {
 
 enum class SDKSceneType : int32_t { Logo = 0, Loading = 1, Game = 2 };
 STICKSTACK_ENUM(SDKSceneType, Logo, Loading, Game)
 
-class SDKManager : public engine::Component {
+class SDKManager : public engine::Component, public LevelReport {
   STICKSTACK_COMPONENT(SDKManager)
  public:
   static inline engine::Ref<SDKManager> instance;
@@ -29,8 +30,8 @@ class SDKManager : public engine::Component {
   void AnalyticsATTListenerAuthorized();
 
   void SDKLevelStart();
-  void SDKLevelEnd();
-  void SDKLevelDeath();
+  void SDKLevelEnd() override;
+  void SDKLevelDeath() override;
 
   static void Reflect(engine::TypeBuilder<SDKManager>& b);
 

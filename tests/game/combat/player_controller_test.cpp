@@ -1,6 +1,6 @@
 // The player's drags: vertical steps between tower and ground with their thresholds and reset
 // timer, sideways steering within the bounds, the container's turn, the bend and the release.
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 
 #include <gtest/gtest.h>
 
