@@ -1,10 +1,12 @@
 #include "game/register.h"
 
 #include "engine/register_engine.h"
+#include "engine/scene/operations.h"
 #include "engine/scene/reflect.h"
 #include "game/army/stickman_army.h"
 #include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
+#include "game/flow/event_manager.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
 #include "game/level/tower_collision.h"
@@ -24,6 +26,10 @@ void RegisterAll() {
       TowerCollision,
       // services
       SDKManager>();
+  // The event raises without arguments, callable by name like any component's operations.
+  EventManager::RegisterRaises();
+  // The window's start key starts the run.
+  engine::BindAction(engine::kStartAction, "EventManager.StartGameEvent");
 }
 
 }  // namespace game

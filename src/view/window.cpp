@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/scene/operations.h"
 #include "view/frame_clock.h"
 #include "view/gl_context.h"
 #include "view/offscreen.h"
@@ -130,8 +131,9 @@ int RunWindow(const WindowOptions& options, const Host& host) {
         } else if (e.key.keysym.sym == SDLK_F1) {
           overlay.visible = !overlay.visible;
         } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused) {
-          // Starts the run, as the start screen's button will.
-          if (host.queueCall) host.queueCall("EventManager.StartGameEvent");
+          // The game names what its start action does; the session records it as a call.
+          const std::string call = engine::ActionCall(engine::kStartAction);
+          if (host.queueCall && !call.empty()) host.queueCall(call);
           started = true;
         }
       }

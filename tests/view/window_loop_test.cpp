@@ -67,8 +67,14 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
   long frame = 0;
   host.step = [&](const std::function<void()>& draw) {
     ++frame;
-    // A drag across the window, then the window is closed.
+    // The start key, a drag across the window, then the window is closed.
     SDL_Event e{};
+    if (frame == 10) {
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_SPACE;
+      e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    }
     if (frame == 20) e = Mouse(SDL_MOUSEBUTTONDOWN, 135, 240);
     if (frame == 30) e = Mouse(SDL_MOUSEMOTION, 202, 120);
     if (frame == 40) e = Mouse(SDL_MOUSEBUTTONUP, 202, 120);
@@ -77,13 +83,18 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
     session->Step(draw);
   };
   host.queuePointer = [&](const engine::PointerEvent& e) { session->QueuePointer(e); };
+  host.queueCall = [&](const std::string& call) { session->QueueCall(call); };
   ASSERT_EQ(view::RunWindow(window, host), 0);
   ASSERT_TRUE(session->Finish(error)) << error;
   EXPECT_GE(frame, 50);
 
   std::vector<runner::InputAction> recorded;
   ASSERT_FALSE(runner::ReadInputScript(options.record, recorded).has_value());
-  ASSERT_EQ(recorded.size(), 3u);
+  ASSERT_EQ(recorded.size(), 4u);
+  // The start key presses what the game bound to its start action, recorded as that call.
+  EXPECT_EQ(recorded[0].kind, runner::InputAction::Call);
+  EXPECT_EQ(recorded[0].text, "EventManager.StartGameEvent");
+  recorded.erase(recorded.begin());
   const engine::PointerEvent::Kind kinds[] = {engine::PointerEvent::Down, engine::PointerEvent::Move,
                                               engine::PointerEvent::Up};
   const engine::Vec2 at[] = {{0.5f, 0.5f}, {202.0f / 270, 0.75f}, {202.0f / 270, 0.75f}};
