@@ -20,7 +20,7 @@ class LevelReport {
   // The current report, or nullptr when there is none or its component has been destroyed.
   static LevelReport* Current() { return owner_ ? report_ : nullptr; }
   template <class C>
-    requires std::is_base_of_v<engine::Component, C> && std::is_base_of_v<LevelReport, C>
+  requires std::is_base_of_v<engine::Component, C> && std::is_base_of_v<LevelReport, C>
   static void SetCurrent(C* report) {
     owner_ = report;
     report_ = report;

@@ -1,6 +1,7 @@
 #pragma once
 // SDKManager: starts the analytics and social services and reports level start, completion and
 // failure as progression events named "Level_" and the level number padded to three digits.
+#include <cstdint>
 #include <string>
 
 #include "engine/engine.h"
@@ -37,12 +38,16 @@ class SDKManager : public engine::Component, public LevelReport {
 
  private:
   void InitializeAnalyticsSDK();
-  void InitCallback();
-  void OnHideGame(bool isGameShown);
+  // The social service's answers. They act on the service and the game's clock, never on a
+  // manager: the manager that asked may be gone with its scene when they come, and they must
+  // still reach the game whatever scene is loaded.
+  static void InitCallback();
+  static void OnHideGame(bool isGameShown);
   void SendProgression(engine::ProgressionStatus status, const char* logWord);
 };
 
-// "Level_" followed by `level` padded with zeros to at least three digits.
-std::string ProgressionName(int level);
+// "Level_" followed by `level` with its digits padded with zeros to at least three, after the
+// sign of a negative level ("Level_001", "Level_1000", "Level_-001").
+std::string ProgressionName(int64_t level);
 
 }  // namespace game
