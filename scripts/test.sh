@@ -90,7 +90,7 @@ export LSAN_OPTIONS="suppressions=$STICKSTACK_ROOT/scripts/lsan.supp:print_suppr
 phase "Configure (build-asan/, AddressSanitizer + UndefinedBehaviorSanitizer)"
 configure build-asan \
   -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
-  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_SANITIZE=ON
+  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_SANITIZE=ON -DSTICKSTACK_WERROR=ON
 
 phase "Build (build-asan/, $STICKSTACK_JOBS jobs)"
 ninja -C build-asan -j "$STICKSTACK_JOBS"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <nlohmann/json.hpp>
 
 #include "game/flow/save_manager.h"
 #include "game/register.h"
@@ -18,9 +19,7 @@ class SceneChain {
  public:
   explicit SceneChain(int levels, const std::map<std::string, int>& prefs = {}) {
     testing_support::WriteFlowContent(dir_, levels);
-    std::string ints;
-    for (auto& [k, v] : prefs) ints += (ints.empty() ? "" : ",") + ("\"" + k + "\":" + std::to_string(v));
-    dir_.Write("prefs.json", "{\"ints\": {" + ints + "}, \"floats\": {}}");
+    dir_.Write("prefs.json", nlohmann::json{{"ints", prefs}, {"floats", nlohmann::json::object()}}.dump());
     game::RegisterAll();
     engine::EngineOptions o;
     o.contentDir = dir_.File("content");
