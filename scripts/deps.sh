@@ -3,6 +3,8 @@
 #
 #   scripts/deps.sh          what building and playing the game needs
 #   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL)
+#   scripts/deps.sh --web    what the browser build needs (scripts/web.sh)
+#   scripts/deps.sh --web-test   the same, plus headless Chromium for the browser test
 #
 # Runs apt-get as root, or through sudo when that exists; otherwise it names the missing packages
 # and the command to install them.
@@ -16,12 +18,19 @@ build_packages=(
 )
 # A window test needs an X server and Mesa's software renderer (llvmpipe) behind GLX and EGL.
 test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
+# The browser build: emscripten (it brings clang, lld, binaryen and node), dpkg-dev for
+# `apt-get source` of SDL2, Bullet and Dear ImGui, and the header-only libraries of the build
+# packages. Its test drives Debian's Chromium.
+web_packages=(emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev cmake ninja-build)
+web_test_packages=(chromium)
 
 wanted=("${build_packages[@]}")
 case "${1:-}" in
   "") ;;
   --test) wanted+=("${test_packages[@]}") ;;
-  *) echo "deps.sh: unknown option '$1' (expected nothing or --test)" >&2; exit 2 ;;
+  --web) wanted=("${web_packages[@]}") ;;
+  --web-test) wanted+=("${web_packages[@]}" "${web_test_packages[@]}") ;;
+  *) echo "deps.sh: unknown option '$1' (expected nothing, --test, --web or --web-test)" >&2; exit 2 ;;
 esac
 
 installed() {

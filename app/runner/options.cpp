@@ -12,7 +12,8 @@ const char* UsageText() {
   return R"(usage: stickstack [options]
   (no option)          open the game in a window
   --headless           run without a window, printing the log, for --seconds of simulated time
-  --check              load every scene and template of the build list and report each error
+  --check              load every scene and template of the build list (and --scene) and report
+                       each error
   --seconds S          simulated seconds to run headless (default 10)
   --dt D               frame time in seconds (default 1/60)
   --seed N             seed of the random numbers (default 1)
@@ -20,6 +21,7 @@ const char* UsageText() {
   --input FILE         input script (JSON Lines) played during the run
   --dump-state FILE    write the state as JSON at the end of the run
   --content DIR        content folder (default: the game's own)
+  --scene FILE         open this scene file (any, the sandbox too) instead of the logo scene
   --record FILE        write the session's input as an input script (window)
   --screenshot FILE    render the frame at --at seconds to a PNG and exit (window)
   --at SECONDS         the simulated time of the screenshot
@@ -108,6 +110,7 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     else if (a == "--input") err = value(out.input);
     else if (a == "--dump-state") err = value(out.dumpState);
     else if (a == "--content") err = value(out.content);
+    else if (a == "--scene") err = value(out.scene);
     else if (a == "--record") err = value(out.record);
     else if (a == "--screenshot") err = value(out.screenshot);
     else err = "unknown option \"" + std::string(a) + "\"";

@@ -17,6 +17,7 @@ struct Options {
   std::string input;
   std::string dumpState;
   std::string content;
+  std::string scene;  // a scene file to open in place of the build list's first scene
   // The window's options.
   std::string record;
   std::string screenshot;

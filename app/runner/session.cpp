@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "engine/scene/operations.h"
 #include "engine/ui/button.h"
@@ -18,6 +19,10 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
       error = *err;
       return nullptr;
     }
+  if (!options.scene.empty() && !std::filesystem::is_regular_file(options.scene)) {
+    error = "--scene: no scene file " + options.scene;
+    return nullptr;
+  }
   engine::EngineOptions eo;
   eo.contentDir = options.content;
   eo.prefsPath = options.prefs.empty() ? DefaultPrefsPath() : options.prefs;
@@ -38,6 +43,16 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
 }
 
 bool Session::Start(std::string& error) {
+  if (!options_.scene.empty()) {
+    // A scene of the build list keeps its build index, so that its level chain goes on from it.
+    engine::Content& content = engine_->content;
+    const std::string file = content.PathOf(options_.scene);
+    if (!engine_->LoadSceneFile(file, content.BuildIndexOfFile(file))) {
+      error = "the scene " + options_.scene + " could not be loaded (see the warnings above)";
+      return false;
+    }
+    return true;
+  }
   engine_->LoadScene(0);
   if (!engine_->ActiveScene()) {
     error = "the first scene of the build list could not be loaded (see the warnings above)";
@@ -174,7 +189,9 @@ int RunCheck(const Options& options) {
   engine::Engine engine(eo);  // prefs in memory: a check never touches the player's file
   game::RegisterAll();
   engine::Scene scratch(engine, "check", -1);
-  errors = engine.content.CheckAll(scratch);
+  std::vector<std::string> moreScenes;
+  if (!options.scene.empty()) moreScenes.push_back(engine.content.PathOf(options.scene));
+  errors = engine.content.CheckAll(scratch, moreScenes);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu error(s)\n", errors.size());

@@ -22,7 +22,7 @@ class Session {
   engine::Engine& GetEngine() { return *engine_; }
   const Options& GetOptions() const { return options_; }
 
-  // Loads the first scene of the build list.
+  // Loads the first scene of the build list, or the --scene file.
   bool Start(std::string& error);
   // Plays the script lines that are due, then runs one frame.
   void Step(const std::function<void()>& draw = {});
@@ -58,7 +58,7 @@ class Session {
 int RunSession(const Options& options, const std::function<int(Session&)>& play);
 // `stickstack --headless`: runs for --seconds of simulated time. Returns the exit code.
 int RunHeadless(const Options& options);
-// `stickstack --check`: loads every scene and template; prints each error.
+// `stickstack --check`: loads every scene and template (and the --scene file); prints each error.
 int RunCheck(const Options& options);
 
 }  // namespace runner

@@ -9,7 +9,10 @@
 #include "game/flow/event_manager.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
+#include "game/level/obstacle.h"
+#include "game/level/obstacle_collision.h"
 #include "game/level/tower_collision.h"
+#include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
 
@@ -23,7 +26,7 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // level objects
-      TowerCollision,
+      Track, Obstacle, ObstacleCollision, TowerCollision,
       // services
       SDKManager>();
   // The event raises without arguments, callable by name like any component's operations.

@@ -1,7 +1,8 @@
 #include "view/gl_context.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+
+#include "view/gl_api.h"
 
 namespace view {
 
@@ -22,10 +23,17 @@ bool InitVideo(std::string& error) {
 
 std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string& error) {
   if (!InitVideo(error)) return nullptr;
+#ifdef __EMSCRIPTEN__
+  // OpenGL ES 3.0: a WebGL 2 context on the page's canvas.
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_FLAGS, SDL_GL_CONTEXT_FORWARD_COMPATIBLE_FLAG);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, spec.msaaSamples > 0 ? 1 : 0);
@@ -50,6 +58,14 @@ std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string
     return nullptr;
   }
   SDL_GLContext context = SDL_GL_CreateContext(window);
+#ifdef __EMSCRIPTEN__
+  if (!context) {
+    error = std::string("this browser offers no WebGL 2 context: ") + SDL_GetError();
+    SDL_DestroyWindow(window);
+    return nullptr;
+  }
+  // The page's animation frames pace the loop: they are the display's refresh already.
+#else
   if (!context) {
     error = std::string("could not create an OpenGL 3.3 core context: ") + SDL_GetError();
     SDL_DestroyWindow(window);
@@ -62,6 +78,7 @@ std::unique_ptr<GlContext> GlContext::Create(const WindowSpec& spec, std::string
     return nullptr;
   }
   SDL_GL_SetSwapInterval(spec.vsync ? 1 : 0);
+#endif
 
   std::unique_ptr<GlContext> out(new GlContext());
   out->window_ = window;

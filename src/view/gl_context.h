@@ -1,5 +1,6 @@
 #pragma once
-// An SDL window with an OpenGL 3.3 core context (functions through libepoxy). The same class
+// An SDL window with an OpenGL 3.3 core context (functions through libepoxy), or in the browser
+// the page's canvas with an OpenGL ES 3.0 (WebGL 2) context. The same class
 // serves the visible game window, the hidden window of screenshot mode and the benchmark.
 #include <memory>
 #include <string>

@@ -1,9 +1,10 @@
 #include "view/offscreen.h"
 
-#include <epoxy/gl.h>
 #include <stb_image_write.h>
 
 #include <cstring>
+
+#include "view/gl_api.h"
 
 namespace view {
 

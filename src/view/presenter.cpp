@@ -1,6 +1,5 @@
 #include "view/presenter.h"
 
-#include <epoxy/gl.h>
 #include <imgui.h>
 #include <imgui_impl_opengl3.h>
 #include <imgui_impl_sdl.h>
@@ -8,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "view/gl_api.h"
 #include "view/gl_context.h"
 
 namespace view {
@@ -41,7 +41,7 @@ bool Presenter::Init(GlContext& context, std::string& error) {
   uiFont_ = io.Fonts->AddFontDefault(&big);
   ImGui::StyleColorsDark();
   if (!ImGui_ImplSDL2_InitForOpenGL(context.Window(), context.NativeContext()) ||
-      !ImGui_ImplOpenGL3_Init("#version 330 core")) {
+      !ImGui_ImplOpenGL3_Init(kGlslVersion)) {
     error = "Dear ImGui could not start on the OpenGL context";
     return false;
   }
@@ -68,6 +68,9 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
   ImGui_ImplOpenGL3_NewFrame();
   ImGui_ImplSDL2_NewFrame();
   ImGuiIO& io = ImGui::GetIO();
+  // Two frames drawn within one tick of the clock (a browser's coarse or virtual time, frames
+  // drawn back to back) would give ImGui a zero frame time, which it refuses.
+  if (io.DeltaTime <= 0) io.DeltaTime = 1.0f / 60.0f;
   // The target may be an offscreen buffer of another size than the window.
   io.DisplaySize = ImVec2(static_cast<float>(width) / io.DisplayFramebufferScale.x,
                           static_cast<float>(height) / io.DisplayFramebufferScale.y);

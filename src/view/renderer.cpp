@@ -1,9 +1,9 @@
 #include "view/renderer.h"
 
-#include <epoxy/gl.h>
-
 #include <cstddef>
 #include <glm/gtc/type_ptr.hpp>
+
+#include "view/gl_api.h"
 
 namespace view {
 
@@ -26,7 +26,7 @@ vec3 Shade(vec3 albedo, vec3 n, vec3 world) {
 }
 )";
 
-const char* kMeshVertex = R"(#version 330 core
+const char* kMeshVertex = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec4 iModel0;
@@ -48,7 +48,7 @@ void main() {
 }
 )";
 
-const char* kLimbVertex = R"(#version 330 core
+const char* kLimbVertex = R"(
 layout(location = 0) in vec3 aOffset;
 layout(location = 1) in float aEnd;
 layout(location = 2) in vec4 iA;
@@ -74,7 +74,7 @@ void main() {
 }
 )";
 
-const char* kLitFragmentHead = R"(#version 330 core
+const char* kLitFragmentHead = R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColour;

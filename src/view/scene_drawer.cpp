@@ -100,6 +100,10 @@ bool SceneDrawer::DrawsItsColliders(const engine::SceneObject& o) {
   if (added) {
     bool alone = !RendererBelow(o);
     for (const engine::SceneObject* a = &o; a && alone; a = a->Parent()) alone = !HasRenderer(*a);
+    // A shape's look may sit beside its collider (a blend cube's mesh next to the box it swells).
+    if (const engine::SceneObject* parent = o.Parent())
+      for (const engine::SceneObject* sibling : parent->Children())
+        if (alone && sibling != &o) alone = !HasRenderer(*sibling);
     it->second = alone;
   }
   return it->second;

@@ -21,7 +21,8 @@ class SceneDrawer {
   void GatherCamera(const engine::Scene& scene, float aspect, DrawList& out);
   void GatherObject(const engine::SceneObject& o, DrawList& out);
   // Level geometry without a renderer is drawn from its solid colliders; objects with a renderer
-  // on themselves, an ancestor or a descendant (a stickman's capsule, say) are left to it.
+  // on themselves, an ancestor, a descendant (a stickman's capsule, say) or a sibling (a blend
+  // cube's collider beside its mesh) are left to it.
   bool DrawsItsColliders(const engine::SceneObject& o);
 
   std::vector<engine::WorldCapsule> capsules_;    // scratch, kept between frames

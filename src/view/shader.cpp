@@ -1,8 +1,8 @@
 #include "view/shader.h"
 
-#include <epoxy/gl.h>
-
 #include <vector>
+
+#include "view/gl_api.h"
 
 namespace view {
 
@@ -19,7 +19,8 @@ std::string InfoLog(GLuint object, bool program) {
 
 GLuint Compile(GLenum stage, const char* source, const char* name, std::string& error) {
   GLuint s = glCreateShader(stage);
-  glShaderSource(s, 1, &source, nullptr);
+  const char* parts[] = {kGlslHeader, source};
+  glShaderSource(s, 2, parts, nullptr);
   glCompileShader(s);
   GLint ok = 0;
   glGetShaderiv(s, GL_COMPILE_STATUS, &ok);

@@ -37,4 +37,12 @@ struct Host {
 // process exit code: 0, or 1 with a message on standard error when no window can be opened.
 int RunWindow(const WindowOptions& options, const Host& host);
 
+#ifdef __EMSCRIPTEN__
+// The browser's version of RunWindow: the page's animation frames drive the loop, so this returns
+// at once, once the loop is handed to them (or the canvas cannot be used). `ended` runs with the
+// exit code when the player quits, or at once on a failure. `host` is copied, and what its calls
+// reach must outlive the loop.
+void StartWindowInBrowser(const WindowOptions& options, const Host& host, std::function<void(int)> ended);
+#endif
+
 }  // namespace view

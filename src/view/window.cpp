@@ -1,6 +1,8 @@
 // The game window's loop: events in, fixed frames of the game, one drawing per displayed frame.
 #include <SDL.h>
-#include <epoxy/gl.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
 #include <imgui.h>
 #include <imgui_impl_sdl.h>
 
@@ -9,6 +11,7 @@
 
 #include "engine/scene/operations.h"
 #include "view/frame_clock.h"
+#include "view/gl_api.h"
 #include "view/gl_context.h"
 #include "view/offscreen.h"
 #include "view/overlay.h"
@@ -77,13 +80,145 @@ void DrawHint(const char* text) {
   const ImVec2 size = ImGui::CalcTextSize(text);
   const ImVec2 display = ImGui::GetIO().DisplaySize;
   const ImVec2 at((display.x - size.x) * 0.5f, display.y - size.y - 24);
-  dl->AddRectFilled(ImVec2(at.x - 10, at.y - 6), ImVec2(at.x + size.x + 10, at.y + size.y + 6), IM_COL32(0, 0, 0, 140), 6);
+  dl->AddRectFilled(ImVec2(at.x - 10, at.y - 6), ImVec2(at.x + size.x + 10, at.y + size.y + 6), IM_COL32(0, 0, 0, 140),
+                    6);
   dl->AddText(at, IM_COL32(255, 255, 255, 255), text);
 }
 
-}  // namespace
+// A pause in the desktop loop that spares the processor. In the browser the page's animation
+// frames pace the loop and a pass must return at once: waiting there would only freeze the page.
+void Rest(double seconds) {
+#ifdef __EMSCRIPTEN__
+  (void)seconds;
+#else
+  SDL_Delay(static_cast<Uint32>(std::max(0.0, seconds * 1000.0)));
+#endif
+}
 
-int RunWindow(const WindowOptions& options, const Host& host) {
+#ifdef __EMSCRIPTEN__
+// A phone has no Space key: there the first touch or click starts the run.
+bool StartsTheRun(const SDL_Event& e) {
+  return e.type == SDL_FINGERDOWN || (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT);
+}
+const char* const kHint = "Tap to start    drag: steer, stack and spread";
+#else
+bool StartsTheRun(const SDL_Event&) { return false; }
+const char* const kHint = "Space: start    drag: steer, stack and spread    Esc: pause";
+#endif
+
+// The playing window, one pass at a time: events in, the fixed frames that are due, and the last
+// of them drawn and shown. The desktop runs passes back to back; the browser runs one per
+// animation frame.
+class WindowLoop {
+ public:
+  WindowLoop(const WindowOptions& options, const Host& host, std::unique_ptr<GlContext> context,
+             std::unique_ptr<Presenter> presenter)
+      : options_(options),
+        host_(host),
+        context_(std::move(context)),
+        presenter_(std::move(presenter)),
+        clock_(host.frameSeconds),
+        pointer_([this](const engine::PointerEvent& e) {
+          if (host_.queuePointer) host_.queuePointer(e);
+        }),
+        ticks_(static_cast<double>(SDL_GetPerformanceFrequency())) {
+    overlay_.visible = options.overlay;
+    last_ = lastShown_ = SDL_GetPerformanceCounter();
+  }
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // Returns false once the player has quit (the pass that saw it still runs its frames).
+  bool Pass() {
+    int windowW = 0, windowH = 0;
+    context_->WindowSize(windowW, windowH);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+      ImGui_ImplSDL2_ProcessEvent(&e);
+      if (e.type == SDL_QUIT) quit_ = true;
+      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+        if (e.key.keysym.sym == SDLK_ESCAPE) {
+          // First press pauses, a second one quits.
+          if (paused_) quit_ = true;
+          paused_ = true;
+          pointer_.Release();
+        } else if (e.key.keysym.sym == SDLK_F1) {
+          overlay_.visible = !overlay_.visible;
+        } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused_) {
+          StartRun();
+        }
+      }
+      if (!started_ && !paused_ && StartsTheRun(e)) StartRun();
+      if (!paused_) pointer_.Handle(e, windowW, windowH);
+    }
+    const Uint64 now = SDL_GetPerformanceCounter();
+    const double real = static_cast<double>(now - last_) / ticks_;
+    last_ = now;
+
+    int width = 0, height = 0;
+    context_->DrawableSize(width, height);
+    // Canvases lay out, and buttons take presses, for the window as it is now.
+    host_.engine->pointer.screenSize =
+        engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
+    auto ui = [&] {
+      if (!started_) DrawHint(kHint);
+      overlay_.Draw(presenter_->Stats());
+      if (paused_ && DrawPausePanel(paused_)) quit_ = true;
+    };
+    auto draw = [&] { presenter_->Draw(*host_.engine, width, height, ui); };
+
+    if (paused_) {
+      clock_.Reset();
+      draw();
+      Show();
+      if (!options_.vsync) Rest(0.015);  // the game stands still: no need to spin
+      return !quit_;
+    }
+    const int due = clock_.Advance(real);
+    if (due == 0) {
+      Rest(clock_.UntilNext() - 0.001);
+      return !quit_;
+    }
+    for (int i = 0; i < due; ++i) {
+      pointer_.Flush();
+      host_.step(i == due - 1 ? std::function<void()>(draw) : std::function<void()>());
+    }
+    Show();
+    return !quit_;
+  }
+
+ private:
+  // Presses the game's start action: the game names what it does, and the session records it as
+  // that call.
+  void StartRun() {
+    const std::string call = engine::ActionCall(engine::kStartAction);
+    if (host_.queueCall && !call.empty()) host_.queueCall(call);
+    started_ = true;
+  }
+
+  // The overlay's frame time runs from one shown frame to the next.
+  void Show() {
+    context_->Swap();
+    const Uint64 shown = SDL_GetPerformanceCounter();
+    overlay_.AddFrameTime(static_cast<double>(shown - lastShown_) / ticks_);
+    lastShown_ = shown;
+  }
+
+  WindowOptions options_;
+  Host host_;
+  std::unique_ptr<GlContext> context_;  // declared before the presenter, which goes first
+  std::unique_ptr<Presenter> presenter_;
+  FrameClock clock_;
+  PointerInput pointer_;
+  Overlay overlay_;
+  bool paused_ = false, quit_ = false, started_ = false;
+  Uint64 last_ = 0, lastShown_ = 0;
+  double ticks_;
+};
+
+// Opens the window and its presenter; returns the exit code of a failure, or 0.
+int Open(const WindowOptions& options, const Host& host, std::unique_ptr<GlContext>& context,
+         std::unique_ptr<Presenter>& presenter) {
   if (!host.engine || !host.step) return Fail("the window was started without a game to run");
   const bool screenshot = !options.screenshotPath.empty();
   WindowSpec spec;
@@ -99,89 +234,51 @@ int RunWindow(const WindowOptions& options, const Host& host) {
   spec.vsync = options.vsync;
   spec.hidden = screenshot;
   spec.msaaSamples = screenshot ? 0 : 4;
-  auto context = GlContext::Create(spec, error);
+  context = GlContext::Create(spec, error);
   if (!context) return Fail(error);
-  Presenter presenter;
-  if (!presenter.Init(*context, error)) return Fail(error);
-  if (screenshot) return RunScreenshot(options, host, *context, presenter);
+  presenter = std::make_unique<Presenter>();
+  if (!presenter->Init(*context, error)) return Fail(error);
+  return 0;
+}
 
-  FrameClock clock(host.frameSeconds);
-  PointerInput pointer([&](const engine::PointerEvent& e) {
-    if (host.queuePointer) host.queuePointer(e);
-  });
-  Overlay overlay;
-  overlay.visible = options.overlay;
-  bool paused = false, quit = false, started = false;
-  Uint64 last = SDL_GetPerformanceCounter(), lastShown = last;
-  const double ticks = static_cast<double>(SDL_GetPerformanceFrequency());
+}  // namespace
 
-  while (!quit) {
-    int windowW = 0, windowH = 0;
-    context->WindowSize(windowW, windowH);
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      ImGui_ImplSDL2_ProcessEvent(&e);
-      if (e.type == SDL_QUIT) quit = true;
-      if (e.type == SDL_KEYDOWN && !e.key.repeat) {
-        if (e.key.keysym.sym == SDLK_ESCAPE) {
-          // First press pauses, a second one quits.
-          if (paused) quit = true;
-          paused = true;
-          pointer.Release();
-        } else if (e.key.keysym.sym == SDLK_F1) {
-          overlay.visible = !overlay.visible;
-        } else if ((e.key.keysym.sym == SDLK_SPACE || e.key.keysym.sym == SDLK_RETURN) && !paused) {
-          // The game names what its start action does; the session records it as a call.
-          const std::string call = engine::ActionCall(engine::kStartAction);
-          if (host.queueCall && !call.empty()) host.queueCall(call);
-          started = true;
-        }
-      }
-      if (!paused) pointer.Handle(e, windowW, windowH);
-    }
-
-    const Uint64 now = SDL_GetPerformanceCounter();
-    const double real = static_cast<double>(now - last) / ticks;
-    last = now;
-
-    int width = 0, height = 0;
-    context->DrawableSize(width, height);
-    // Canvases lay out, and buttons take presses, for the window as it is now.
-    host.engine->pointer.screenSize =
-        engine::Vec2(static_cast<float>(std::max(width, 1)), static_cast<float>(std::max(height, 1)));
-    auto ui = [&] {
-      if (!started) DrawHint("Space: start    drag: steer, stack and spread    Esc: pause");
-      overlay.Draw(presenter.Stats());
-      if (paused && DrawPausePanel(paused)) quit = true;
-    };
-    auto draw = [&] { presenter.Draw(*host.engine, width, height, ui); };
-
-    // The overlay's frame time runs from one shown frame to the next.
-    auto show = [&] {
-      context->Swap();
-      const Uint64 shown = SDL_GetPerformanceCounter();
-      overlay.AddFrameTime(static_cast<double>(shown - lastShown) / ticks);
-      lastShown = shown;
-    };
-    if (paused) {
-      clock.Reset();
-      draw();
-      show();
-      if (!options.vsync) SDL_Delay(15);  // the game stands still: no need to spin
-      continue;
-    }
-    const int due = clock.Advance(real);
-    if (due == 0) {
-      SDL_Delay(static_cast<Uint32>(std::max(0.0, clock.UntilNext() * 1000.0 - 1.0)));
-      continue;
-    }
-    for (int i = 0; i < due; ++i) {
-      pointer.Flush();
-      host.step(i == due - 1 ? std::function<void()>(draw) : std::function<void()>());
-    }
-    show();
+int RunWindow(const WindowOptions& options, const Host& host) {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Presenter> presenter;
+  if (int failed = Open(options, host, context, presenter)) return failed;
+  if (!options.screenshotPath.empty()) return RunScreenshot(options, host, *context, *presenter);
+  WindowLoop loop(options, host, std::move(context), std::move(presenter));
+  while (loop.Pass()) {
   }
   return 0;
 }
+
+#ifdef __EMSCRIPTEN__
+void StartWindowInBrowser(const WindowOptions& options, const Host& host, std::function<void(int)> ended) {
+  std::unique_ptr<GlContext> context;
+  std::unique_ptr<Presenter> presenter;
+  if (int failed = Open(options, host, context, presenter)) {
+    ended(failed);
+    return;
+  }
+  struct Running {
+    WindowLoop loop;
+    std::function<void(int)> ended;
+  };
+  // Owned by the page's main loop from here on, and freed when the player quits.
+  auto* running = new Running{WindowLoop(options, host, std::move(context), std::move(presenter)), std::move(ended)};
+  emscripten_set_main_loop_arg(
+      [](void* arg) {
+        auto* r = static_cast<Running*>(arg);
+        if (r->loop.Pass()) return;
+        emscripten_cancel_main_loop();
+        std::function<void(int)> ended = std::move(r->ended);
+        delete r;
+        ended(0);
+      },
+      running, 0, false);
+}
+#endif
 
 }  // namespace view

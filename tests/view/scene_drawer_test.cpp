@@ -1,6 +1,5 @@
 // What the scene drawer reads from a scene, without GL: level geometry drawn from its colliders
 // where nothing else draws it, and the draw list's instances.
-#include "game/register.h"
 #include "view/scene_drawer.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +7,7 @@
 #include "engine/engine.h"
 #include "engine/physics/physics.h"
 #include "engine/render/render.h"
+#include "game/register.h"
 #include "view_test_support.h"
 
 namespace {
@@ -120,6 +120,23 @@ TEST_F(SceneDrawerTest, SolidCollidersWithoutARendererDrawTheLevel) {
   const auto& armLimb = l.Limbs().front();  // the arm comes before the body in creation order
   EXPECT_NEAR(glm::distance(Vec3(armLimb.a), Vec3(armLimb.b)), 1.0f, 1e-5f) << "height 2, radius 0.5";
   EXPECT_GT(armLimb.colour.x, armLimb.colour.z) << "obstacles in warning red";
+}
+
+TEST_F(SceneDrawerTest, AColliderBesideItsMeshIsLeftToTheMesh) {
+  engine::Scene& scene = engine.NewEmptyScene();
+  auto* cube = scene.CreateObject("BlendCube");
+  auto* mesh = scene.CreateObject("Mesh", cube);
+  mesh->AddComponent<engine::MeshRenderer>();
+  auto* collider = scene.CreateObject("Collider", cube);
+  collider->SetLocalScale({2, 2, 2});
+  collider->AddComponent<engine::BoxCollider>();
+  auto* wall = scene.CreateObject("Wall");  // top-level objects are no family of each other
+  wall->SetPosition({0, 0, 9});
+  wall->AddComponent<engine::BoxCollider>();
+  const auto& boxes = Gather().Meshes(view::Shape::Box);
+  ASSERT_EQ(boxes.size(), 2u) << "the cube's mesh and the wall, not the cube's collider";
+  EXPECT_FLOAT_EQ(glm::length(Vec3(boxes[0].model[0])), 1) << "the mesh at its own size";
+  EXPECT_EQ(Vec3(boxes[1].model[3]), Vec3(0, 0, 9));
 }
 
 }  // namespace

@@ -24,11 +24,14 @@ int AnimatorController::ParameterIndex(const std::string& name) const {
 namespace {
 
 bool Only(const json& j, std::initializer_list<const char*> keys, std::string& unknown) {
-  for (auto& [key, value] : j.items())
+  // Not a structured binding: clang before 16 cannot capture one in a lambda (the browser build).
+  for (auto& item : j.items()) {
+    const std::string& key = item.key();
     if (std::none_of(keys.begin(), keys.end(), [&](const char* k) { return key == k; })) {
       unknown = key;
       return false;
     }
+  }
   return true;
 }
 

@@ -7,15 +7,24 @@
 //                    "components": [{"type": "Rigidbody", "isKinematic": true}, ...],
 //                                  (any component also takes "enabled": false)
 //                    "children": [OBJECT, ...]}
-// A template file:  one OBJECT.
+// A template file:  one OBJECT, or a group of objects {"objects": [OBJECT, ...]} (a level's
+//                   managers and camera rig), either with
+//                   "expects": [{"name": "PlayerStickmanArmy", "components": ["PlayerStickmanArmy"]}]:
+//                   the objects of the scene that uses the template which its fields name.
 // A template instance inside a scene or template:
 //                   {"template": "templates/army.json", "name": ..., "position": ..., (any OBJECT
 //                    key but components overrides the template's root)
 //                    "overrides": [{"object": "Body/Head", "component": "Rigidbody",
 //                                   "fields": {...}, "add": false}],
 //                    "children": [OBJECT, ...] (appended)}
+//                   An instance of a group places the group's objects where it stands and takes
+//                   only "template" and "overrides" (whose "object" starts with one of them).
 // Field values name other objects by name or "/"-path (searched in the enclosing template
 // instance first, then in the whole scene) and templates by their path in the content folder.
+//
+// The work is split by job: content_files.cpp (build list, layers, reading files),
+// content_parse.cpp (JSON to specs), scene_builder.cpp (specs to objects), content_check.cpp
+// (--check).
 #include <functional>
 #include <map>
 #include <memory>
@@ -36,6 +45,7 @@ struct ContentError {
   std::string field;   // "Component.field" or an object key, empty when none applies
   std::string message;
   std::string ToString() const;
+  bool operator==(const ContentError&) const = default;
 };
 
 struct ComponentSpec {
@@ -44,6 +54,12 @@ struct ComponentSpec {
   // Fields set by a template instance's override: the file that wrote them (for errors; the
   // others come from the object's own file).
   std::map<std::string, std::string> overriddenIn = {};
+};
+
+// An object that a template's fields name but that the scene using the template provides.
+struct ExpectedObject {
+  std::string name;                     // a name or "/"-path
+  std::vector<std::string> components;  // component types it must carry
 };
 
 struct ObjectSpec {
@@ -56,8 +72,12 @@ struct ObjectSpec {
   Vec3 scale{1, 1, 1};
   std::vector<ComponentSpec> components;
   std::vector<ObjectSpec> children;
-  std::string file;             // the file that wrote this object (for errors)
-  bool instanceRoot = false;    // the root of a template instance: references look inside first
+  std::string file;           // the file that wrote this object (for errors)
+  bool instanceRoot = false;  // the root of a template instance: references look inside first
+  // A group template: no object of its own; its children stand where the group stands.
+  bool group = false;
+  // On a template's root: what it expects of the scene that uses it, its nested instances' too.
+  std::vector<ExpectedObject> expects = {};
 };
 
 struct SceneSpec {
@@ -87,6 +107,12 @@ class Content {
   const std::string& SceneName(int buildIndex) const { return scenes_.at(static_cast<size_t>(buildIndex)).name; }
   const std::string& SceneFile(int buildIndex) const { return scenes_.at(static_cast<size_t>(buildIndex)).file; }
   int BuildIndexOf(const std::string& sceneName) const;  // -1 when not in the build
+  // The build index of the scene file `file` (a content path, or one from the working
+  // directory), -1 when the build list does not hold that file.
+  int BuildIndexOfFile(const std::string& file) const;
+  // The name content gives a file named from the working directory: its path in the content
+  // folder when it lies inside, else its absolute path.
+  std::string PathOf(const std::string& fileFromWorkingDir) const;
 
   bool ParseScene(const std::string& file, SceneSpec& out, std::vector<ContentError>& errors);
   std::shared_ptr<const ObjectSpec> LoadTemplate(const std::string& file, std::vector<ContentError>& errors);
@@ -97,13 +123,15 @@ class Content {
   // scene down there).
   bool BuildScene(const SceneSpec& spec, Scene& scene, std::vector<ContentError>& errors,
                   const std::function<void()>& beforeAdopt = {});
-  // Creates an instance of a template in a live scene.
+  // Creates an instance of a one-object template in a live scene.
   SceneObject* Instantiate(const ObjectSpec& spec, Scene& scene, const Vec3& position, const Quat& rotation,
                            SceneObject* parent, std::vector<ContentError>& errors);
 
-  // Loads every scene of the build list and every template under templates/ without running
-  // anything; returns every error found.
-  std::vector<ContentError> CheckAll(Scene& scratch);
+  // Loads every scene of the build list, and `moreScenes`, with every template they use, and
+  // every template under templates/ on its own, without running anything; returns every error
+  // found, each once. A template's references to the objects it expects of its user are checked
+  // in each scene that uses it; on its own, everything else about it is.
+  std::vector<ContentError> CheckAll(Scene& scratch, const std::vector<std::string>& moreScenes = {});
 
   LayerTable layers;
 
@@ -114,8 +142,8 @@ class Content {
   };
   std::string Resolve(const std::string& file) const;
   bool ReadJson(const std::string& file, nlohmann::json& out, std::vector<ContentError>& errors) const;
-  bool ParseObject(const nlohmann::json& j, const std::string& file, const std::string& path, ObjectSpec& out,
-                   std::vector<ContentError>& errors, int depth);
+  void CheckScene(const std::string& file, Scene& scratch, std::vector<ContentError>& errors);
+  void CheckTemplateAlone(const std::string& file, Scene& scratch, std::vector<ContentError>& errors);
 
   std::string dir_;
   std::vector<BuildEntry> scenes_;

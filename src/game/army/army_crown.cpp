@@ -18,11 +18,12 @@ void StickmanArmy::AddCrown() {
 }
 
 void StickmanArmy::RelocateCrown() {
-  const int top = GetTowerListCount() - 1;
-  if (top < 0 || !crownParent) return;
-  // The counted top may be a gap left by a knock-out the tower has not closed yet; the crown then
-  // stays where it is until the tower is whole again.
-  Stickman* wearer = StickmanAt(stickmanOnTower, top);
+  if (GetTowerListCount() - 1 < 0 || !crownParent) return;
+  // The top stickman is the highest one listed. In a whole tower that is entry count − 1; while
+  // knock-outs below it wait for the next response, the tower has gaps and the top stands higher.
+  Stickman* wearer = nullptr;
+  for (int i = static_cast<int>(stickmanOnTower.size()) - 1; i >= 0 && !wearer; --i)
+    wearer = StickmanAt(stickmanOnTower, i);
   if (!wearer || !wearer->HeadSocket()) return;
   crownParent->SetParent(wearer->HeadSocket(), true);
   crownParent->SetLocalPosition({0, 0, 0});

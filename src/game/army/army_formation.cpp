@@ -104,7 +104,9 @@ void StickmanArmy::Reflect(engine::TypeBuilder<StickmanArmy>& b) {
       .REFLECT_METHOD(SetSpeedToDefault)
       .REFLECT_METHOD(UpdateSphereColliderRadius)
       .REFLECT_METHOD(AddCrown)
-      .REFLECT_METHOD(RelocateCrown);
+      .REFLECT_METHOD(RelocateCrown)
+      .REFLECT_METHOD(CleanUpAfterStepHit)
+      .REFLECT_METHOD(CheckLoseCondition);
 }
 
 // --- subscriptions ----------------------------------------------------------------------------

@@ -11,7 +11,9 @@
 //   army_transfers.cpp  the routines that move stickmen between ground and tower
 //   army_wobble.cpp     the tower's bend and wobble
 //   army_crown.cpp      the crown on the top stickman's head; the win and lose hooks
-//   army_hits.cpp       the slide that closes gaps in the tower
+//   army_hits.cpp       the answer to knocked-out stickmen: slides, the transfer, steps, the lose
+//                       check
+//   army_recruits.cpp   loose stickmen joining the ground rings
 #include <cstdint>
 #include <memory>
 #include <set>
@@ -23,6 +25,10 @@
 #include "engine/render/material.h"
 #include "engine/routine/routine.h"
 #include "game/stickman/stickman_anim_state.h"
+
+namespace engine {
+class VirtualCamera;
+}
 
 namespace game {
 
@@ -200,6 +206,10 @@ class StickmanArmy : public engine::Component {
   virtual void OnLose();
   virtual void OnWin();
 
+  // A loose stickman takes the nearest empty ground slot (the lower index of two as near); with
+  // every slot taken, or without a Stickman, it stays loose.
+  void AddStickmanToArmyViaCollison(engine::SceneObject& stick);
+
   // The Stickman on a list entry, or nullptr for an empty entry.
   static Stickman* StickmanAt(const ObjectList& list, int index);
 
@@ -232,10 +242,23 @@ class StickmanArmy : public engine::Component {
   StickmanAnimState RandomTowerState() const;
   // hits
   void StickmanHit(char16_t c, int i, int id);
+  engine::Routine HitDelayCounter(float delay);
   engine::Routine SlideTowerStickmans();
   engine::Routine SlideTower(int cIndex, int nIndex, engine::Ref<engine::SceneObject> stickman);
+  engine::Routine TransferTower();
+  int FirstLivingGroundEntry() const;
+  void TowerHitStepObstacleResponse();
+  void CleanUpAfterStepHit();
+  void CheckLoseCondition();
+  class CameraDampingHold;
 
   bool built_ = false;
+  // The lose check has ended the level (won or lost); later checks leave it so.
+  bool outcomeReported_ = false;
+  // The play camera whose sideways damping the transfers hold, and the damping it had before.
+  engine::Ref<engine::VirtualCamera> dampedCamera_;
+  float cameraRestDamping_ = 0;
+  int cameraDampingHolds_ = 0;
 };
 
 }  // namespace game

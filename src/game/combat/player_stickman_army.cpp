@@ -1,8 +1,16 @@
 #include "game/combat/player_stickman_army.h"
 
+#include <vector>
+
+#include "engine/physics/rigidbody.h"
+#include "engine/physics/sphere_collider.h"
 #include "game/flow/event_manager.h"
 
 namespace game {
+
+namespace {
+constexpr float kFallingCrownRadius = 0.18f;
+}  // namespace
 
 void PlayerStickmanArmy::Reflect(engine::TypeBuilder<PlayerStickmanArmy>& b) {
   b.Inherit<StickmanArmy>()
@@ -67,8 +75,9 @@ void PlayerStickmanArmy::CalculateDistancePercent() {
 
 void PlayerStickmanArmy::NotifyUI(float p) { EventManager::NotifyUIEvent(p); }
 
-void PlayerStickmanArmy::OnTriggerEnter(engine::Collider& /*other*/) {
-  // Recruits and enemy armies join and fight here once the contacts are in.
+void PlayerStickmanArmy::OnTriggerEnter(engine::Collider& other) {
+  // Unlike an enemy army, the player's takes a loose stickman whatever state it is in.
+  if (other.Object().CompareTag("Stickman")) AddStickmanToArmyViaCollison(other.Object());
 }
 
 void PlayerStickmanArmy::OnWin() {
@@ -80,6 +89,18 @@ void PlayerStickmanArmy::OnWin() {
 void PlayerStickmanArmy::OnLose() {
   StickmanArmy::OnLose();
   EventManager::OnLoseEvent();
+  ReleaseCrowns();
+}
+
+void PlayerStickmanArmy::ReleaseCrowns() {
+  if (!crownParent) return;
+  // The holder stays where it is; its crowns drop off and roll away under physics.
+  const std::vector<engine::SceneObject*> crowns = crownParent->Children();
+  for (engine::SceneObject* crown : crowns) {
+    crown->SetParent(nullptr, true);
+    crown->AddComponent<engine::Rigidbody>();
+    crown->AddComponent<engine::SphereCollider>()->radius = kFallingCrownRadius;
+  }
 }
 
 }  // namespace game

@@ -53,12 +53,14 @@ class PlayerStickmanArmy : public StickmanArmy {
  protected:
   void OnStart() override;
   void OnWin() override;
+  // The base army's stop, the lose event, then the crowns fall off the holder.
   void OnLose() override;
   // Reports the share of the track covered; the finish wins the level.
   void CalculateDistancePercent();
 
  private:
   void NotifyUI(float p);
+  void ReleaseCrowns();
 };
 
 }  // namespace game

@@ -30,7 +30,9 @@ void Stickman::Reflect(engine::TypeBuilder<Stickman>& b) {
       .REFLECT_STATE(bHitEndLevelStep)
       .REFLECT_METHOD(Init)
       .REFLECT_METHOD(DisableCollision)
-      .REFLECT_METHOD(EnableCollision);
+      .REFLECT_METHOD(EnableCollision)
+      .REFLECT_METHOD(Hit)
+      .REFLECT_METHOD(FinalizeDeath);
 }
 
 bool HasComponentInParents(const engine::SceneObject& o, const std::string& typeName) {
@@ -56,10 +58,14 @@ void Stickman::BindAnimator() {
   for (const engine::AnimatorParameter& p : stickmanAnimator->Parameters()) animParams.push_back(p.name);
 }
 
-void Stickman::Init() {
+void Stickman::BindRagdoll() {
   engine::SceneObject* o = &Object();
   for (int index : kRagdollPath) o = o ? o->Child(index) : nullptr;
   ragdollController = o ? o->GetComponent<engine::ActiveRagdoll>() : nullptr;
+}
+
+void Stickman::Init() {
+  BindRagdoll();
   stickmanCollider = GetComponent<engine::CapsuleCollider>();
   if (!stickmanAnimator) BindAnimator();
   engine::SceneObject* container = Object().Parent();

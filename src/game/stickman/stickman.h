@@ -3,6 +3,12 @@
 // army (a tower slot or a ground slot), switches its animation, walks in a straight line onto a
 // moving target, and carries the parts its contacts and its death need. The army decides where
 // each stickman goes; the stickman follows.
+//
+// Split into files by job:
+//   stickman.cpp           set-up, slots, animation, the straight-line walk, the collider
+//   stickman_contacts.cpp  what a touch does, by side: obstacles, steps, the other side's men
+//   stickman_death.cpp     the knock-out, the ragdoll and its throw, the end of the body, revival
+//   stickman_melee.cpp     the run into melee that the combat sends a stickman on
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +53,18 @@ class Stickman : public engine::Component {
   void EnableCollision();
   void ChangeCapsuleHeight(float val);
 
+  // Knocks the stickman out of its army: it tells its army (once), drops the crown onto the new
+  // top of the tower, leaves the army's hierarchy and falls as a ragdoll thrown by its head, or,
+  // on an end-of-level step, stays there dancing.
+  void Hit();
+  // The run into melee: onto an army (the foot of its tower), collider on, hit 0.1 s after
+  // arriving when it attacks the tower...
+  void StartMovingToBattle(engine::Ref<engine::SceneObject> destination, float duration, bool bCanAttackTower);
+  // ...or onto a meeting point, collider off, where it falls on arrival.
+  void StartMovingToBattle(const engine::Vec3& destination, float duration, bool bCanAttackTower);
+
+  void OnTriggerEnter(engine::Collider& other) override;
+
   // Read-only views for the army, the dump's readers and the tests.
   char16_t GroundOrTower() const { return groundOrTower; }
   const std::optional<int32_t>& ParentID() const { return parentID; }
@@ -63,7 +81,21 @@ class Stickman : public engine::Component {
 
  private:
   void BindAnimator();
+  void BindRagdoll();
   void ShowWeapon(bool shown);
+  // death
+  engine::Routine ApplyForceToHead();
+  void FinalizeDeath();
+  engine::Routine WaitToRevived();
+  // The body of a death that is over: still, far below the track, not drawn.
+  void HideBody();
+  // melee
+  engine::Routine MoveToCombat(engine::Ref<engine::SceneObject> destination, float duration, bool bAttackTower);
+  engine::Routine MoveToCombat(engine::Vec3 destination, float duration, bool bAttackTower);
+  // Turns the stickman to face `target` on the horizontal plane; returns its new forward axis.
+  engine::Vec3 FaceOnTheGround(const engine::Vec3& target);
+  // The end of a run into melee: the collider back on, and the fall, now or a moment later.
+  void ArriveInMelee(bool bAttackTower);
 
   engine::Ref<engine::Animator> stickmanAnimator;
   std::vector<std::string> animParams;  // the trigger names, in the animator's order

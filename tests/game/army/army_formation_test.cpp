@@ -337,15 +337,19 @@ TEST(ArmyFormation, WithAnEmptyTowerTheCrownHolderStaysOnTheArmy) {
   EXPECT_EQ(army->crownParent->ChildCount(), 1);
 }
 
-TEST(ArmyFormation, ACrownHeadingForAGapInTheTowerStaysWhereItIs) {
+TEST(ArmyFormation, ACrownGoesToTheHighestStickmanOfATowerWithGaps) {
   ArmyScene s;
-  s.Load({ArmyObject({{"startTowerAmount", 3}})});
+  s.Load({ArmyObject({{"startTowerAmount", 4}})});
   StickmanArmy* army = s.First<StickmanArmy>();
-  engine::SceneObject* wearer = StickmanOn(army->stickmanOnTower, 2)->HeadSocket();
-  army->RemoveFromTowerList(1);  // two counted, and entry 1, the counted top, is a gap
+  engine::SceneObject* highest = StickmanOn(army->stickmanOnTower, 2)->HeadSocket();
+  // Entries 0 and 1 wait for the tower to close up; then the top one goes too. Counted, the
+  // top would be entry 0, a gap; the highest stickman left is entry 2.
+  army->RemoveFromTowerList(0);
+  army->RemoveFromTowerList(1);
+  army->RemoveFromTowerList(3);
   army->RelocateCrown();
-  EXPECT_EQ(army->crownParent->Parent(), wearer);
-  EXPECT_FALSE(StickmanOn(army->stickmanOnTower, 0)->bIsWearingCrown);
+  EXPECT_EQ(army->crownParent->Parent(), highest);
+  EXPECT_TRUE(StickmanOn(army->stickmanOnTower, 2)->bIsWearingCrown);
 }
 
 TEST(ArmyFormation, TheTowerBoxSpansTheTowerSlotsAndAQuarterStickmanMore) {

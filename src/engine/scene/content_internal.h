@@ -1,0 +1,31 @@
+#pragma once
+// What the content files share among themselves (not part of the content's public header).
+#include <string>
+
+#include "engine/scene/content.h"
+
+namespace engine::content_detail {
+
+// Every component takes "enabled": false to start switched off (a renderer hidden until shown).
+inline constexpr const char* kEnabledKey = "enabled";
+
+inline std::string JoinPath(const std::string& parent, const std::string& name) {
+  if (parent.empty()) return name;
+  if (name.empty()) return parent;
+  return parent + "/" + name;
+}
+
+// The child of `parent` named `name` as it will stand once built: the members of a group
+// stand in the group's place, so a child that is a group is looked through.
+inline ObjectSpec* FindPlacedChild(ObjectSpec& parent, const std::string& name) {
+  for (auto& child : parent.children) {
+    if (child.group) {
+      if (ObjectSpec* found = FindPlacedChild(child, name)) return found;
+    } else if (child.name == name) {
+      return &child;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace engine::content_detail

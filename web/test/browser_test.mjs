@@ -1,0 +1,290 @@
+// The browser test: the page in headless Chromium against the native game.
+//
+//   node web/test/browser_test.mjs --site build-web/game/site --native build/stickstack \
+//        --content content --work build-web/test [--chromium chromium]
+//
+// 1. Replay: a recorded input script plays the first level in the browser, for as many frames as
+//    a headless native run of the same script. The frame must advance, the screen must show a
+//    picture, and the browser's final state dump must match the native one field by field
+//    (compare_dumps.mjs): the same scene, saved values, analytics events, objects and flags, and
+//    floats within a small tolerance. Whether the two dumps are bit-identical is reported too.
+// 2. Touch: a phone-shaped page is tapped and dragged with touch events; the run starts, the
+//    recording shows the drag where it was made, and the native game replaying that recording
+//    reaches the browser's state.
+// 3. Layout: turning the phone to landscape keeps the game a portrait column, and the canvas's
+//    pixels follow its size both ways.
+// 4. Saved progress: after a reload the page finds the prefs file the game wrote, in its format.
+// 5. Mouse: on a desktop-sized page a click starts the run and a drag lands where it was made.
+//
+// Prints one line per check and closes with "N passed, N failed"; exits 1 on any failure.
+import { spawnSync } from 'node:child_process';
+import { mkdirSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
+import path from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+import { startServer } from '../serve.mjs';
+import { Browser } from './chromium.mjs';
+import { compareDumps, outcome } from './compare_dumps.mjs';
+import { colourShares, decodePng } from './png.mjs';
+
+const here = path.dirname(fileURLToPath(import.meta.url));
+const options = { chromium: 'chromium', seconds: 20 };
+{
+  const args = process.argv.slice(2);
+  for (let i = 0; i < args.length; ++i) {
+    const name = args[i].replace(/^--/, '');
+    if (!['site', 'native', 'content', 'work', 'chromium', 'seconds'].includes(name) || i + 1 >= args.length) {
+      console.error(`browser_test.mjs: unknown or incomplete argument "${args[i]}"`);
+      process.exit(2);
+    }
+    options[name] = args[++i];
+  }
+  for (const name of ['site', 'native', 'content', 'work'])
+    if (!options[name]) {
+      console.error(`browser_test.mjs: --${name} is needed`);
+      process.exit(2);
+    }
+}
+const work = path.resolve(options.work);
+rmSync(work, { recursive: true, force: true });
+mkdirSync(work, { recursive: true });
+
+let passed = 0;
+let failed = 0;
+function check(ok, what, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${detail ? ` (${detail})` : ''}`);
+  return ok;
+}
+
+// A headless native run of `script` for `seconds`, from empty prefs; returns its dump's text.
+function nativeRun(name, script, seconds) {
+  const prefs = path.join(work, `${name}-prefs.json`);
+  const dump = path.join(work, `${name}-native.json`);
+  const run = spawnSync(
+    path.resolve(options.native),
+    ['--headless', '--content', path.resolve(options.content), '--input', script, '--seconds', String(seconds),
+      '--seed', '1', '--prefs', prefs, '--dump-state', dump],
+    { encoding: 'utf8' },
+  );
+  writeFileSync(path.join(work, `${name}-native.log`), run.stdout + run.stderr);
+  if (run.status !== 0) throw new Error(`the native run "${name}" failed (${run.status}): ${run.stderr}`);
+  return readFileSync(dump, 'utf8');
+}
+
+// Compares the browser's dump with the native one and reports how close they are.
+function compareWithNative(name, browserText, nativeText) {
+  writeFileSync(path.join(work, `${name}-browser.json`), browserText);
+  const browser = JSON.parse(browserText);
+  const native = JSON.parse(nativeText);
+  const identical = browserText === nativeText;
+  const result = compareDumps(browser, native);
+  const summary = identical
+    ? 'bit-identical'
+    : `${result.floatsDiffering} floats differ within tolerance` +
+      (result.largest ? `, largest ${result.largest.difference.toPrecision(3)} at ${result.largest.where}` : '');
+  check(result.same, `${name}: the browser's final dump matches the native run's`, summary);
+  for (const m of result.mismatches.slice(0, 20)) console.log(`       ${m}`);
+  if (result.truncated) console.log('       ...');
+  console.log(`       browser: ${JSON.stringify(outcome(browser))}`);
+  console.log(`       native:  ${JSON.stringify(outcome(native))}`);
+  return { browser, native, identical };
+}
+
+// Checks that a screenshot shows a picture: several colours, none covering nearly all of it.
+function checkPicture(name, png) {
+  writeFileSync(path.join(work, `${name}.png`), png);
+  const image = decodePng(png);
+  const shares = colourShares(image);
+  const main = shares[0];
+  const visible = shares.filter((s) => s.share > 0.001).length;
+  check(main.share < 0.9 && visible >= 4, `${name}: the screen shows a picture`,
+    `${image.width}x${image.height}, ${visible} colours over 0.1 %, the most common ${main.rgb} on ${(main.share * 100).toFixed(1)} %`);
+}
+
+const { server, url } = await startServer(options.site);
+const browser = await Browser.launch({ binary: options.chromium, profile: path.join(work, 'chromium-profile') });
+const started = Date.now();
+const pages = [];
+try {
+  // --- 1. Replay of a recorded script ----------------------------------------------------
+  {
+    const script = path.join(here, '..', 'scripts', 'first_level.jsonl');
+    const seconds = Number(options.seconds);
+    const nativeText = nativeRun('replay', script, seconds);
+    const page = await browser.newPage();
+    pages.push(['replay', page]);
+    await page.navigate(`${url}?input=scripts/first_level.jsonl&seconds=${seconds}&seed=1`);
+    await page.waitFor(`window.stickstack && stickstack.status !== 'loading' && stickstack.frame() > 0`, 120,
+      'the page to start the game');
+    const first = await page.evaluate('stickstack.frame()');
+    await new Promise((r) => setTimeout(r, 1000));
+    const second = await page.evaluate('stickstack.frame()');
+    check(second > first, 'replay: the frame advances', `frame ${first}, then ${second} a second later`);
+    await page.waitFor(`(JSON.parse(stickstack.dump()) || {}).scene === 'Level_1' || stickstack.status !== 'running'`, 120,
+      'the first level');
+    await new Promise((r) => setTimeout(r, 2000));
+    checkPicture('replay-playing', await page.screenshot());
+    const status = await page.waitFor(`stickstack.status !== 'running' && stickstack.status`, 600,
+      `${seconds} s of game time`);
+    check(status === 'finished', 'replay: the run finishes after its seconds', `status ${status}`);
+    checkPicture('replay-end', await page.screenshot());
+    const dump = await page.evaluate('stickstack.finalDump');
+    if (check(typeof dump === 'string', 'replay: the page hands back the final dump')) {
+      const { browser: b } = compareWithNative('replay', dump, nativeText);
+      check(b.frame === Math.ceil(seconds * 60 - 1e-6), 'replay: the dump is of the last frame', `frame ${b.frame}`);
+    }
+  }
+
+  // --- 2. Touch on a phone-shaped page, and 3. its layout ------------------------------------
+  const phone = { width: 390, height: 844, deviceScaleFactor: 2, mobile: true };
+  const touchPage = await browser.newPage();
+  pages.push(['touch', touchPage]);
+  {
+    const page = touchPage;
+    const seconds = 12;
+    await page.send('Emulation.setDeviceMetricsOverride', phone);
+    await page.send('Emulation.setTouchEmulationEnabled', { enabled: true, maxTouchPoints: 1 });
+    await page.navigate(`${url}?seconds=${seconds}&record=1`);
+    await page.waitFor(`window.stickstack && (JSON.parse(stickstack.dump()) || {}).scene === 'Level_1'`, 120,
+      'the first level');
+    const touch = async (type, x, y) =>
+      page.send('Input.dispatchTouchEvent', { type, touchPoints: type === 'touchEnd' ? [] : [{ x, y }] });
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    // A tap starts the run; then a drag to the right.
+    await touch('touchStart', 195, 500);
+    await pause(100);
+    await touch('touchEnd');
+    await pause(700);
+    await touch('touchStart', 195, 600);
+    for (let x = 215; x <= 295; x += 20) {
+      await pause(60);
+      await touch('touchMove', x, 600);
+    }
+    await pause(300);
+    await touch('touchEnd');
+    const status = await page.waitFor(`stickstack.status !== 'running' && stickstack.status`, 300,
+      `${seconds} s of game time`);
+    check(status === 'finished', 'touch: the run finishes after its seconds', `status ${status}`);
+    checkPicture('touch-end', await page.screenshot());
+    const recording = await page.evaluate('stickstack.recording()');
+    const lines = (recording || '').split('\n').filter((l) => l.trim()).map((l) => JSON.parse(l));
+    writeFileSync(path.join(work, 'touch-recording.jsonl'), recording || '');
+    const startCall = lines.find((l) => l.call === 'EventManager.StartGameEvent');
+    check(!!startCall, 'touch: the tap starts the run', startCall ? `at ${startCall.t.toFixed(3)} s` : 'no call');
+    const drag = lines.filter((l) => l.pointer);
+    const downs = drag.filter((l) => l.pointer === 'down');
+    const lastUp = drag.filter((l) => l.pointer === 'up').pop();
+    const near = (a, b) => Math.abs(a - b) < 0.02;
+    check(downs.length === 2 && near(downs[1].x, 0.5) && near(downs[1].y, 1 - 600 / 844) && lastUp &&
+        near(lastUp.x, 295 / 390) && drag.some((l) => l.pointer === 'move'),
+      'touch: the drag reaches the game where it was made',
+      drag.map((l) => `${l.pointer} ${l.x.toFixed(3)},${l.y.toFixed(3)}`).join('; '));
+    const dump = await page.evaluate('stickstack.finalDump');
+    if (typeof dump === 'string' && recording) {
+      const nativeText = nativeRun('touch', path.join(work, 'touch-recording.jsonl'), seconds);
+      compareWithNative('touch', dump, nativeText);
+    } else {
+      check(false, 'touch: the page hands back the final dump and the recording');
+    }
+
+    // The layout: a portrait column in landscape, the whole window in portrait again.
+    const box = () => page.evaluate(`(() => { const c = document.getElementById('canvas');
+        const r = c.getBoundingClientRect();
+        return { left: r.left, width: r.width, height: r.height, pixelsWide: c.width, pixelsHigh: c.height,
+                 window: [innerWidth, innerHeight], ratio: devicePixelRatio }; })()`);
+    const follows = (b) => Math.abs(b.pixelsWide - b.width * b.ratio) <= 2 && Math.abs(b.pixelsHigh - b.height * b.ratio) <= 2;
+    const portrait = await box();
+    check(Math.abs(portrait.width - 390) < 1 && Math.abs(portrait.height - 844) < 1 && follows(portrait),
+      'layout: a portrait phone is filled', JSON.stringify(portrait));
+    await page.send('Emulation.setDeviceMetricsOverride', { ...phone, width: 844, height: 390 });
+    await pause(500);
+    const landscape = await box();
+    check(Math.abs(landscape.height - 390) < 1 && Math.abs(landscape.width - 390 * 0.75) < 1 &&
+        Math.abs(landscape.left - (844 - landscape.width) / 2) < 1 && follows(landscape),
+      'layout: turned to landscape, the game stays a portrait column and its pixels follow',
+      JSON.stringify(landscape));
+    checkPicture('touch-landscape', await page.screenshot());
+    await page.send('Emulation.setDeviceMetricsOverride', phone);
+    await pause(500);
+    const back = await box();
+    check(Math.abs(back.width - 390) < 1 && follows(back), 'layout: turned back, it fills the phone again',
+      JSON.stringify(back));
+  }
+
+  // --- 4. Saved progress across a reload -----------------------------------------------------
+  {
+    const page = touchPage;
+    const saved = JSON.parse(await page.evaluate('stickstack.finalDump')).prefs;
+    await page.waitFor('stickstack.savesStored > 0', 30, 'the page to store the saved progress');
+    await new Promise((r) => setTimeout(r, 600));  // past one more store, should the game write again
+    await page.navigate(`${url}`);
+    const found = await page.waitFor(`window.stickstack && stickstack.status !== 'loading' && (stickstack.prefsAtStart || 'none')`,
+      120, 'the page to start again');
+    let parsed = null;
+    try {
+      parsed = JSON.parse(found);
+    } catch {
+      // reported below
+    }
+    check(parsed !== null && JSON.stringify(parsed) === JSON.stringify(saved),
+      'saved progress: after a reload the page finds the prefs file the game wrote',
+      `found ${found.length > 200 ? found.slice(0, 200) + '...' : found.trim()}; the game had ${JSON.stringify(saved)}`);
+    check(Object.keys(saved.ints || {}).length > 0, 'saved progress: the run had saved something to find',
+      JSON.stringify(saved));
+  }
+
+  // --- 5. The mouse on a desktop-sized page, where the game is a column in the middle ----------
+  {
+    const page = await browser.newPage();
+    pages.push(['mouse', page]);
+    const seconds = 8;
+    const screen = { width: 1000, height: 700, deviceScaleFactor: 1, mobile: false };
+    await page.send('Emulation.setDeviceMetricsOverride', screen);
+    await page.navigate(`${url}?seconds=${seconds}&record=1`);
+    await page.waitFor(`window.stickstack && (JSON.parse(stickstack.dump()) || {}).scene === 'Level_1'`, 120,
+      'the first level');
+    const mouse = (type, x, y) =>
+      page.send('Input.dispatchMouseEvent', { type, x, y, button: 'left', buttons: type === 'mouseReleased' ? 0 : 1,
+        clickCount: 1 });
+    const pause = (ms) => new Promise((r) => setTimeout(r, ms));
+    // As a real mouse does, it moves to where it is pressed (SDL presses where it last moved).
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 350 });
+    await mouse('mousePressed', 500, 350);
+    await pause(100);
+    await mouse('mouseReleased', 500, 350);
+    await pause(700);
+    await page.send('Input.dispatchMouseEvent', { type: 'mouseMoved', x: 500, y: 400 });
+    await mouse('mousePressed', 500, 400);
+    for (let x = 520; x <= 600; x += 20) {
+      await pause(60);
+      await mouse('mouseMoved', x, 400);
+    }
+    await pause(300);
+    await mouse('mouseReleased', 600, 400);
+    await page.waitFor(`stickstack.status !== 'running'`, 300, `${seconds} s of game time`);
+    const lines = ((await page.evaluate('stickstack.recording()')) || '').split('\n').filter((l) => l.trim())
+      .map((l) => JSON.parse(l));
+    const column = 700 * 0.75;
+    const left = (1000 - column) / 2;
+    const drag = lines.filter((l) => l.pointer);
+    const downs = drag.filter((l) => l.pointer === 'down');
+    const lastUp = drag.filter((l) => l.pointer === 'up').pop();
+    const near = (a, b) => Math.abs(a - b) < 0.02;
+    check(lines.some((l) => l.call === 'EventManager.StartGameEvent') && downs.length === 2 &&
+        near(downs[1].x, (500 - left) / column) && near(downs[1].y, 1 - 400 / 700) && lastUp &&
+        near(lastUp.x, (600 - left) / column),
+      'mouse: a click starts the run and a drag reaches the game where it was made, in the centred column',
+      drag.map((l) => `${l.pointer} ${l.x.toFixed(3)},${l.y.toFixed(3)}`).join('; '));
+  }
+} catch (e) {
+  check(false, 'the browser test ran to its end', e.stack || String(e));
+} finally {
+  for (const [name, page] of pages) writeFileSync(path.join(work, `${name}-console.txt`), page.console.join('\n') + '\n');
+  await browser.close();
+  server.close();
+}
+console.log(`browser test took ${((Date.now() - started) / 1000).toFixed(1)} s; pictures and dumps in ${work}`);
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed === 0 ? 0 : 1);
