@@ -226,6 +226,27 @@ TEST(ArmyTransfers, AClimberDestroyedOnItsWayLeavesTheFootToTheSlideAndNobodyLis
   ExpectListedOnce(*army, "after a move down");
 }
 
+// Knocked out on its way (its body stays), the climber does not take the foot either.
+TEST(ArmyTransfers, AClimberKnockedOutOnItsWayDoesNotTakeTheFoot) {
+  ArmyScene s;
+  s.Load({Army(2, 2, {{"towerSlideDuration", 0.1}})});
+  StickmanArmy* army = s.First<StickmanArmy>();
+  const auto formerTower = army->stickmanOnTower;
+  const engine::Ref<engine::SceneObject> climber = army->stickmanOnGround[0];
+  army->StartRoutine(army->AddStickmanFromGroundToTowerReverseRoutine());
+  s.Frames(3);
+  climber->GetComponent<Stickman>()->Hit();
+  s.Seconds(kMove + 1.0f);
+  ASSERT_TRUE(climber);
+  EXPECT_FALSE(army->bWaitingToFinish);
+  for (size_t k = 0; k < 2; ++k) EXPECT_EQ(army->stickmanOnTower[k], formerTower[k]) << k;
+  EXPECT_EQ(army->GetTowerListCount(), 2);
+  for (const auto* list : {&army->stickmanOnTower, &army->stickmanOnGround})
+    EXPECT_EQ(std::count(list->begin(), list->end(), climber), 0) << "the fallen climber is listed";
+  ExpectListedOnce(*army, "after the fall");
+  EXPECT_EQ(army->groundEmptySlotCnt, static_cast<int>(army->stickmanOnGround.size()) - army->GetGroundListCount());
+}
+
 TEST(ArmyTransfers, AMoveStartedWhileAnotherRunsEndsAtOnce) {
   ArmyScene s;
   s.Load({Army(2, 3)});
