@@ -15,6 +15,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <string>
 
 #include "engine/register_engine.h"
 #include "engine/engine.h"
@@ -96,7 +97,13 @@ Scene BuildScene() {
     men->SetLocalPosition({0, 0, 0});
     out.stickmen.emplace_back();
     for (int i = 0; i < kStickmenPerArmy; ++i) {
-      SceneObject* st = s.CreateObject("S" + std::to_string(a) + "_" + std::to_string(i), men);
+      // Appended rather than `"S" + std::to_string(a) + ...`, which GCC 12 at -O3 takes for an
+      // overlapping copy (a false -Wrestrict) and which would stop a release build.
+      std::string name = "S";
+      name += std::to_string(a);
+      name += '_';
+      name += std::to_string(i);
+      SceneObject* st = s.CreateObject(name, men);
       st->SetLayer(layers.IndexOf("PlayerStickman"));
       st->SetLocalPosition(StickmanOffset(i, 0));
       auto* c = st->AddComponent<engine::CapsuleCollider>();

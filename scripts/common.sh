@@ -4,12 +4,14 @@ STICKSTACK_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 STICKSTACK_JOBS="${STICKSTACK_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # set it to share the machine
 
 # The options of the everyday build in build/; play.sh and test.sh use the same ones so that
-# neither forces the other to reconfigure.
+# neither forces the other to reconfigure. Our own builds treat warnings as errors (a plain
+# `cmake` does not, so that a packager's compiler cannot stop a build over a new warning).
 STICKSTACK_MAIN_OPTIONS=(
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DSTICKSTACK_VIEW=ON
   -DSTICKSTACK_BENCH=ON
   -DSTICKSTACK_SANITIZE=OFF
+  -DSTICKSTACK_WERROR=ON
 )
 
 # The sanitizer build's options (ASan + UBSan, assertions on, lightly optimised as ASan advises):

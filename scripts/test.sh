@@ -94,7 +94,7 @@ export LSAN_OPTIONS="suppressions=$STICKSTACK_ROOT/scripts/lsan.supp:print_suppr
 # its harnesses, where a third build would cost minutes of CI.
 phase "Configure (build-asan/, clang++-14, AddressSanitizer + UndefinedBehaviorSanitizer + fuzz harnesses)"
 configure build-asan -DCMAKE_CXX_COMPILER=clang++-14 "${STICKSTACK_SANITIZE_OPTIONS[@]}" \
-  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_FUZZ=ON
+  -DSTICKSTACK_VIEW=ON -DSTICKSTACK_BENCH=OFF -DSTICKSTACK_FUZZ=ON -DSTICKSTACK_WERROR=ON
 
 phase "Build (build-asan/, $STICKSTACK_JOBS jobs)"
 ninja -C build-asan -j "$STICKSTACK_JOBS"

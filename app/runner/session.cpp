@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "engine/scene/operations.h"
 #include "engine/ui/button.h"
-#include "game/flow/event_manager.h"
 #include "game/flow/prefs_limits.h"
 #include "game/register.h"
 #include "runner/state_dump.h"
@@ -111,31 +111,8 @@ void Session::Apply(const InputAction& a) {
       return;
     }
     case InputAction::Call: {
-      const std::string type = a.text.substr(0, a.text.find('.'));
-      const std::string method = a.text.substr(a.text.find('.') + 1);
-      if (type == "EventManager") {
-        auto& raises = game::EventManager::RaisesByName();
-        if (auto it = raises.find(method); it != raises.end())
-          it->second();
-        else
-          e.log.Warning(where + "EventManager has no raise operation \"" + method + "\" without arguments");
-        return;
-      }
-      engine::Scene* scene = e.ActiveScene();
-      if (scene)
-        for (auto& o : scene->Objects()) {
-          if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
-          for (auto& c : o->Components()) {
-            if (!c->Enabled() || c->IsDestroying() || !c->Type().IsA(type)) continue;
-            if (const engine::MethodInfo* m = c->Type().FindMethod(method)) {
-              m->call(*c);
-            } else {
-              e.log.Warning(where + type + " has no public operation \"" + method + "\" without arguments");
-            }
-            return;
-          }
-        }
-      e.log.Warning(where + "no active " + type + " in the scene");
+      std::string reason;
+      if (!engine::CallOperation(e.ActiveScene(), a.text, reason)) e.log.Warning(where + reason);
       return;
     }
   }

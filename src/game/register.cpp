@@ -1,19 +1,21 @@
 #include "game/register.h"
 
 #include "engine/register_engine.h"
+#include "engine/scene/operations.h"
 #include "engine/scene/reflect.h"
-#include "game/army/player_controller.h"
 #include "game/army/stickman_army.h"
 #include "game/combat/enemy_stickman_army.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/combat/states/aggresive.h"
 #include "game/combat/states/basic.h"
 #include "game/combat/states/defensive.h"
 #include "game/combat/states/neutral.h"
 #include "game/flow/camera_manager.h"
+#include "game/flow/event_manager.h"
 #include "game/flow/save_manager.h"
 #include "game/flow/scene_system.h"
-#include "game/flow/tower_framing.h"
+#include "game/combat/tower_framing.h"
 #include "game/level/obstacle.h"
 #include "game/level/obstacle_collision.h"
 #include "game/level/coin.h"
@@ -46,6 +48,8 @@ void RegisterAll() {
       UIManager, TutorialManager, LoadingScreen,
       // services
       SDKManager>();
+  // The event raises without arguments, callable by name like any component's operations.
+  EventManager::RegisterRaises();
 }
 
 }  // namespace game

@@ -67,23 +67,36 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
   long frame = 0;
   host.step = [&](const std::function<void()>& draw) {
     ++frame;
-    // A drag across the window, then the window is closed.
+    // Once the level's start screen is up (the logo and the loading scene take three seconds),
+    // the start key, a drag across the window, then the window is closed.
     SDL_Event e{};
-    if (frame == 20) e = Mouse(SDL_MOUSEBUTTONDOWN, 135, 240);
-    if (frame == 30) e = Mouse(SDL_MOUSEMOTION, 202, 120);
-    if (frame == 40) e = Mouse(SDL_MOUSEBUTTONUP, 202, 120);
-    if (frame == 50) e.type = SDL_QUIT;
+    if (frame == 200) {
+      e.type = SDL_KEYDOWN;
+      e.key.state = SDL_PRESSED;
+      e.key.keysym.sym = SDLK_SPACE;
+      e.key.keysym.scancode = SDL_SCANCODE_SPACE;
+    }
+    if (frame == 210) e = Mouse(SDL_MOUSEBUTTONDOWN, 135, 240);
+    if (frame == 220) e = Mouse(SDL_MOUSEMOTION, 202, 120);
+    if (frame == 230) e = Mouse(SDL_MOUSEBUTTONUP, 202, 120);
+    if (frame == 240) e.type = SDL_QUIT;
     if (e.type) SDL_PushEvent(&e);
     session->Step(draw);
   };
   host.queuePointer = [&](const engine::PointerEvent& e) { session->QueuePointer(e); };
+  host.queueCall = [&](const std::string& call) { session->QueueCall(call); };
+  host.queueClick = [&](const std::string& name) { session->QueueClick(name); };
   ASSERT_EQ(view::RunWindow(window, host), 0);
   ASSERT_TRUE(session->Finish(error)) << error;
-  EXPECT_GE(frame, 50);
+  EXPECT_GE(frame, 240);
 
   std::vector<runner::InputAction> recorded;
   ASSERT_FALSE(runner::ReadInputScript(options.record, recorded).has_value());
-  ASSERT_EQ(recorded.size(), 3u);
+  ASSERT_EQ(recorded.size(), 4u);
+  // The start key presses the start screen's button, recorded as a click on it.
+  EXPECT_EQ(recorded[0].kind, runner::InputAction::Click);
+  EXPECT_EQ(recorded[0].text, "StartButton");
+  recorded.erase(recorded.begin());
   const engine::PointerEvent::Kind kinds[] = {engine::PointerEvent::Down, engine::PointerEvent::Move,
                                               engine::PointerEvent::Up};
   const engine::Vec2 at[] = {{0.5f, 0.5f}, {202.0f / 270, 0.75f}, {202.0f / 270, 0.75f}};

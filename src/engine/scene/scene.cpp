@@ -330,4 +330,14 @@ void Scene::FlushDestroyed() {
   }
 }
 
+Component* Scene::FindFirstOfType(std::string_view typeName) const {
+  const std::string name(typeName);
+  for (auto& o : objects_) {
+    if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
+    for (auto& c : o->Components())
+      if (c->Enabled() && !c->IsDestroying() && c->Type().IsA(name)) return c.get();
+  }
+  return nullptr;
+}
+
 }  // namespace engine

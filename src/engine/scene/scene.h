@@ -52,6 +52,9 @@ class Scene {
   T* FindFirst() const;
   template <class T>
   std::vector<T*> FindAll() const;
+  // The first active-and-enabled component whose declared type is, or derives from, `typeName`:
+  // for code that must not include the type's header (a lower layer reaching a higher one).
+  Component* FindFirstOfType(std::string_view typeName) const;
   SceneObject* FindById(int id) const;
   const std::vector<std::unique_ptr<SceneObject>>& Objects() const { return objects_; }
 

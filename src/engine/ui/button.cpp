@@ -8,7 +8,16 @@
 namespace engine {
 
 namespace {
-std::string Quoted(std::string_view s) { return "\"" + std::string(s) + "\""; }
+// Built by appending: GCC 12 at -O3 takes `"\"" + std::string(s) + "\""` for an overlapping copy
+// (a false -Wrestrict, GCC bug 105651) and would stop a release build.
+std::string Quoted(std::string_view s) {
+  std::string quoted;
+  quoted.reserve(s.size() + 2);
+  quoted += '"';
+  quoted += s;
+  quoted += '"';
+  return quoted;
+}
 }  // namespace
 
 Component* Button::Receiver(std::string* reason) const {

@@ -5,10 +5,10 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/render/skinned_mesh_renderer.h"
+#include "game/army/army_tower_collider.h"
 #include "game/army/formation.h"
 #include "game/army/stickman_army.h"
 #include "game/flow/event_manager.h"
-#include "game/level/tower_collision.h"
 #include "game/stickman/stickman.h"
 
 namespace game {
@@ -148,7 +148,7 @@ void StickmanArmy::OnStart() {
   AddCrown();
   RelocateCrown();
   towerStickmanHitIndexes.clear();
-  if (TowerCollision* tower = Object().GetComponentInChildren<TowerCollision>()) tower->Init(this);
+  if (auto* tower = Object().GetComponentInChildren<ArmyTowerCollider>()) tower->Init(this);
   sphereCollider = GetComponent<engine::SphereCollider>();
   if (!towerPositions.empty() && towerPositions.back()) towerTopPos = towerPositions.back()->LocalPosition();
   defaultSlideWaitDelay = slideWaitDelay;

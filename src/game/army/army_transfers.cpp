@@ -35,6 +35,16 @@ void StickmanArmy::SetAnimState(const engine::Ref<engine::SceneObject>& stickman
   if (auto* s = stickman->GetComponent<Stickman>()) s->ChangeAnimStateTrigger(state);
 }
 
+// A climber destroyed or knocked out on its way never takes entry 0, where the former foot is
+// still listed beside its lifted self in entry 1. Entry 0 is then a gap like a knocked-out foot's, and
+// the slide closes it as it does theirs, from slot 0 upwards (the tower indexes stay as lifted,
+// so any hit recorded meanwhile still names the right entry). The slide clears the busy flag.
+void StickmanArmy::HandEmptyFootToSlide() {
+  if (!stickmanOnTower.empty()) stickmanOnTower[0].Reset();
+  towerStickmanHitIndexes.insert(0);
+  StartRoutine(SlideTowerStickmans());
+}
+
 // --- one ground stickman onto the tower's foot ----------------------------------------------------
 
 engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
@@ -69,8 +79,8 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
   const engine::Ref<StickmanArmy> self(this);
   co_await climber->MoveTo(engine::Ref<engine::SceneObject>(&Object()), addStickmanDuration);
   if (!self) co_return;
-  if (!climberRef) {
-    bWaitingToFinish = false;
+  if (!climberRef || climberRef->bIsDead) {
+    HandEmptyFootToSlide();
     co_return;
   }
 
@@ -188,7 +198,12 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutineLooped()
 
     co_await climber->MoveTo(engine::Ref<engine::SceneObject>(&Object()), addStickmanDuration);
     if (!self) co_return;
-    if (!climberRef) continue;
+    if (!climberRef || climberRef->bIsDead) {
+      // Onto an empty tower nothing was lifted: the next climber becomes the foot instead.
+      if (n == 0) continue;
+      HandEmptyFootToSlide();
+      co_return;
+    }
 
     climber->Object().SetPosition(Object().Position());
     stickmanOnTower[0] = climberObject;

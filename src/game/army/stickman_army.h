@@ -229,6 +229,7 @@ class StickmanArmy : public engine::Component {
   // transfers
   int FirstEmptyGroundEntry() const;
   int FirstOccupiedGroundEntry() const;
+  void HandEmptyFootToSlide();
   void PutBottomStickmanOnGround(Stickman& bottom, int groundEntry);
   void DropTower();
   // One move of the tower's foot into the first empty ground entry, as both tower-to-ground

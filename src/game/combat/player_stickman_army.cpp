@@ -13,6 +13,12 @@ namespace {
 constexpr float kFallingCrownRadius = 0.18f;
 }  // namespace
 
+bool PlayerStickmanArmy::TakeRevivedStickman(int enemyId) {
+  if (acceptEnemyStickmanCount == 0 || prevEnemyID != enemyId) return false;
+  --acceptEnemyStickmanCount;
+  return true;
+}
+
 void PlayerStickmanArmy::Reflect(engine::TypeBuilder<PlayerStickmanArmy>& b) {
   b.Inherit<StickmanArmy>()
       .REFLECT_STATE(startPosition)

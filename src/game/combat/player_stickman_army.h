@@ -2,12 +2,13 @@
 // PlayerStickmanArmy: the army the player steers. Every frame, after all per-frame work, it runs
 // forward, reports its progress towards the object named "Finish" and wobbles its tower.
 #include "game/army/stickman_army.h"
+#include "game/stickman/player_army_link.h"
 
 namespace game {
 
 class EnemyStickmanArmy;
 
-class PlayerStickmanArmy : public StickmanArmy {
+class PlayerStickmanArmy : public StickmanArmy, public PlayerArmyLink {
   STICKSTACK_COMPONENT(PlayerStickmanArmy)
  public:
   engine::Vec3 startPosition{0, 0, 0};
@@ -45,6 +46,13 @@ class PlayerStickmanArmy : public StickmanArmy {
   void SetCombatDistanceOffset(float v) { combatDistanceOffset = v; }
   bool BIsInCombat() const { return bIsInCombat; }
   void SetBIsInCombat(bool v) { bIsInCombat = v; }
+
+  // --- what its stickmen ask of it (PlayerArmyLink) --------------------------------------------
+  void MoveCrownOn() override { RelocateCrown(); }
+  bool IsArmyAlive() const override { return bIsAlive; }
+  bool AcceptsRevivedStickmen() const override { return !bIsInCombat && bAcceptEnemyStickman; }
+  bool TakeRevivedStickman(int enemyId) override;
+  engine::SceneObject& ArmyObject() override { return Object(); }
 
   // The running loop.
   void LateUpdate() override;

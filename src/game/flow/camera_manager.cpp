@@ -1,6 +1,5 @@
 #include "game/flow/camera_manager.h"
 
-#include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
 
 namespace game {
@@ -22,8 +21,9 @@ void CameraManager::Reflect(engine::TypeBuilder<CameraManager>& b) {
 }
 
 void CameraManager::Awake() {
-  // Every object of the scene exists by now, whatever its place in the file.
-  if (PlayerStickmanArmy* army = GetScene().FindFirst<PlayerStickmanArmy>())
+  // Every object of the scene exists by now, whatever its place in the file. The army is found by
+  // its type's name: the flow stands below the armies and does not include them.
+  if (engine::Component* army = GetScene().FindFirstOfType("PlayerStickmanArmy"))
     followObject = &army->Object();
   else
     engine::GetLog().Warning("CameraManager on \"" + Object().Name() +

@@ -1,6 +1,9 @@
 #include "game/flow/event_manager.h"
 
+#include <utility>
+
 #include "engine/engine.h"
+#include "engine/scene/operations.h"
 
 namespace game {
 
@@ -16,15 +19,15 @@ void EventManager::NotifyUIEvent(float p) { NotifyUI.Raise(p); }
 void EventManager::StickmanHitEvent(char16_t c, int index, int ID) { StickmanHit.Raise(c, index, ID); }
 void EventManager::SpawnEndLevelCoins() { OnPrepareEndLevel.Raise(); }
 
-const std::map<std::string, std::function<void()>>& EventManager::RaisesByName() {
-  static const std::map<std::string, std::function<void()>> table = {
+void EventManager::RegisterRaises() {
+  const std::pair<const char*, engine::StaticOperation> raises[] = {
       {"OnSceneStartEvent", &EventManager::OnSceneStartEvent},
       {"StartGameEvent", &EventManager::StartGameEvent},
       {"OnWinEvent", &EventManager::OnWinEvent},
       {"OnLoseEvent", &EventManager::OnLoseEvent},
       {"SpawnEndLevelCoins", &EventManager::SpawnEndLevelCoins},
   };
-  return table;
+  for (const auto& [name, raise] : raises) engine::RegisterStaticOperation("EventManager", name, raise);
 }
 
 }  // namespace game

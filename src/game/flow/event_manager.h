@@ -2,10 +2,6 @@
 // EventManager: the seven moments of the game that components learn of without knowing who
 // raises them. Static; the lists live for the whole program, across scene loads. Subscribers
 // remove their handlers when disabled, which keeps the lists free of unloaded scenes.
-#include <functional>
-#include <map>
-#include <string>
-
 #include "game/flow/game_event.h"
 
 namespace game {
@@ -31,8 +27,9 @@ class EventManager {
   static void StickmanHitEvent(char16_t c, int index, int ID);
   static void SpawnEndLevelCoins();
 
-  // The raise operations without arguments, by name (input-script calls).
-  static const std::map<std::string, std::function<void()>>& RaisesByName();
+  // Makes the raise operations without arguments callable by name, as "EventManager.StartGameEvent"
+  // (input scripts, recordings, the window's start key). Part of the game's registration.
+  static void RegisterRaises();
 };
 
 }  // namespace game

@@ -1,7 +1,10 @@
 #include "game/flow/scene_system.h"
 
+#include <limits>
+#include <string>
+
 #include "game/flow/event_manager.h"
-#include "game/ui/sdk_manager.h"
+#include "game/flow/level_report.h"
 
 namespace game {
 
@@ -9,6 +12,17 @@ namespace {
 constexpr const char* kLevelToLoad = "LevelToLoad";
 constexpr const char* kTutorialPassed = "TutorialPassed";
 constexpr float kSplashSeconds = 1.5f;
+
+// The saved level one further on. Only a hand-edited prefs file reaches the largest int; going
+// past it would wrap to a negative level, so the level stays there instead.
+int AdvancedLevel(int level) {
+  if (level == std::numeric_limits<int>::max()) {
+    engine::GetLog().Warning(std::string("SceneSystem: \"") + kLevelToLoad + "\" is " + std::to_string(level) +
+                             ", the largest level it can hold; it stays there");
+    return level;
+  }
+  return level + 1;
+}
 }  // namespace
 
 int LevelBuildIndex(int level, int levelScenes) {
@@ -75,24 +89,25 @@ int SceneSystem::SceneToLoad() {
     return -1;
   }
   const int level = prefs.GetInt(kLevelToLoad, 0);
-  if (LevelBuildIndex(level, n) == 2 && prefs.GetInt(kTutorialPassed, 0) == 1) prefs.SetInt(kLevelToLoad, level + 1);
+  if (LevelBuildIndex(level, n) == 2 && prefs.GetInt(kTutorialPassed, 0) == 1)
+    prefs.SetInt(kLevelToLoad, AdvancedLevel(level));
   return LevelBuildIndex(prefs.GetInt(kLevelToLoad, 0), n);
 }
 
 void SceneSystem::NextLevel() {
-  if (SDKManager* sdk = SDKManager::instance.Get())
-    sdk->SDKLevelEnd();
+  if (LevelReport* report = LevelReport::Current())
+    report->SDKLevelEnd();
   else
     engine::GetLog().Warning("SceneSystem: no SDKManager in the scene; the level completion is not reported");
   engine::Prefs& prefs = engine::GetPrefs();
-  prefs.SetInt(kLevelToLoad, prefs.GetInt(kLevelToLoad, 0) + 1);
+  prefs.SetInt(kLevelToLoad, AdvancedLevel(prefs.GetInt(kLevelToLoad, 0)));
   const int index = SceneToLoad();
   if (index >= 0) engine::Get().LoadScene(index);
 }
 
 void SceneSystem::RestartLevel() {
-  if (SDKManager* sdk = SDKManager::instance.Get())
-    sdk->SDKLevelDeath();
+  if (LevelReport* report = LevelReport::Current())
+    report->SDKLevelDeath();
   else
     engine::GetLog().Warning("SceneSystem: no SDKManager in the scene; the level failure is not reported");
   engine::Get().LoadScene(engine::Get().ActiveScene()->Name());

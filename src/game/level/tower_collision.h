@@ -7,16 +7,17 @@
 #include "engine/engine.h"
 #include "engine/physics/box_collider.h"
 #include "engine/routine/routine.h"
+#include "game/army/army_tower_collider.h"
 
 namespace game {
 
 class StickmanArmy;
 
-class TowerCollision : public engine::Component {
+class TowerCollision : public engine::Component, public ArmyTowerCollider {
   STICKSTACK_COMPONENT(TowerCollision)
  public:
   // Binds the army and the box, takes the army's hit delay and sizes the box.
-  void Init(StickmanArmy* parentStickman);
+  void Init(StickmanArmy* parentStickman) override;
   void SetColliderBounds();
 
   void OnEnable() override;

@@ -7,8 +7,8 @@
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/rigidbody.h"
 #include "engine/render/skinned_mesh_renderer.h"
-#include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
+#include "game/stickman/player_army_link.h"
 #include "game/stickman/stickman.h"
 
 namespace game {
@@ -19,6 +19,13 @@ const engine::Vec3 kPutAway{0, -100, 0};
 constexpr float kFinalizeDelay = 2;
 constexpr float kRunToArmyMin = 0.2f;
 constexpr float kRunToArmyMax = 0.5f;
+
+// The player's army through its link, read as none once the army's component is gone.
+struct LinkedArmy {
+  engine::Ref<engine::Component> owner;
+  PlayerArmyLink* link = nullptr;
+  PlayerArmyLink* Get() const { return owner ? link : nullptr; }
+};
 }  // namespace
 
 void Stickman::Hit() {
@@ -38,7 +45,7 @@ void Stickman::Hit() {
   groundOrTower = u'0';
   // Only the player's crown moves on; an enemy's stays on its fallen wearer.
   if (woreCrown)
-    if (auto* army = Object().GetComponentInParent<PlayerStickmanArmy>()) army->RelocateCrown();
+    if (auto* army = Object().GetComponentInParent<PlayerArmyLink>()) army->MoveCrownOn();
   Object().SetParent(nullptr, true);
   if (!firstKnockOut) return;
 
@@ -82,23 +89,24 @@ void Stickman::HideBody() {
 }
 
 engine::Routine Stickman::WaitToRevived() {
-  PlayerStickmanArmy* found = GetScene().FindFirst<PlayerStickmanArmy>();
-  if (!found || !found->bIsAlive) co_return;  // the body stays where it fell
-  const engine::Ref<PlayerStickmanArmy> army(found);
+  PlayerArmyLink* found = GetScene().FindFirst<PlayerArmyLink>();
+  if (!found || !found->IsArmyAlive()) co_return;  // the body stays where it fell
+  const LinkedArmy army{engine::Ref<engine::Component>(dynamic_cast<engine::Component*>(found)), found};
   // The player army stops accepting when a fight starts and accepts again once the crown it took
   // from the beaten army has landed on its own.
   // The condition reaches the army through the routine's own frame: GCC 12 destroys a closure
   // with a non-trivial capture twice when it is built inside a co_await.
-  const engine::Ref<PlayerStickmanArmy>* watched = &army;
-  co_await engine::WaitUntil{
-      [watched] { return !*watched || (!(*watched)->bIsInCombat && (*watched)->bAcceptEnemyStickman); }};
-  if (!army) co_return;
+  const LinkedArmy* watched = &army;
+  co_await engine::WaitUntil{[watched] {
+    PlayerArmyLink* a = watched->Get();
+    return !a || a->AcceptsRevivedStickmen();
+  }};
+  if (!army.Get()) co_return;
 
-  if (army->acceptEnemyStickmanCount == 0 || army->prevEnemyID != prevParentID) {
+  if (!army.Get()->TakeRevivedStickman(prevParentID)) {
     HideBody();
     co_return;
   }
-  --army->acceptEnemyStickmanCount;
   if (ragdollController) {
     ragdollController->SetSimulationMode(engine::RagdollSimulationMode::Disabled);
     ragdollController->SetLifeState(engine::RagdollLifeState::Alive);
@@ -113,7 +121,7 @@ engine::Routine Stickman::WaitToRevived() {
   bIsWearingCrown = false;
   Object().SetRotation(engine::IdentityQuat());
   ChangeAnimStateTrigger(StickmanAnimState::Run);
-  co_await MoveTo(engine::Ref<engine::SceneObject>(&army->Object()),
+  co_await MoveTo(engine::Ref<engine::SceneObject>(&army.Get()->ArmyObject()),
                   engine::GetRandom().Range(kRunToArmyMin, kRunToArmyMax));
   engine::GetLog().Warning("Alive AGAIN!!!!!");
 }

@@ -6,10 +6,13 @@
 
 namespace game {
 
-std::string ProgressionName(int level) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "Level_%03d", level);
-  return buf;
+std::string ProgressionName(int64_t level) {
+  // printf's zero padding counts the sign as a digit ("-01"); pad the magnitude alone. The
+  // magnitude of the smallest value does not fit its own type, hence the unsigned negation.
+  const uint64_t magnitude = level < 0 ? 0 - static_cast<uint64_t>(level) : static_cast<uint64_t>(level);
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%03llu", static_cast<unsigned long long>(magnitude));
+  return std::string("Level_") + (level < 0 ? "-" : "") + digits;
 }
 
 void SDKManager::Reflect(engine::TypeBuilder<SDKManager>& b) {
@@ -24,7 +27,10 @@ void SDKManager::Reflect(engine::TypeBuilder<SDKManager>& b) {
 }
 
 void SDKManager::Awake() {
-  if (!instance) instance = this;
+  if (!instance) {
+    instance = this;
+    LevelReport::SetCurrent(this);
+  }
   // The one subscription made on creation rather than when enabled.
   EventManager::OnSceneStart.Subscribe(this, &SDKManager::SDKLevelStart);
   engine::Social& social = engine::Get().social;
@@ -32,15 +38,9 @@ void SDKManager::Awake() {
     social.ActivateApp();
     return;
   }
-  // The service answers later; by then this manager may be gone with its scene.
-  engine::Ref<SDKManager> self(this);
-  social.Init(
-      [self] {
-        if (SDKManager* m = self.Get()) m->InitCallback();
-      },
-      [self](bool shown) {
-        if (SDKManager* m = self.Get()) m->OnHideGame(shown);
-      });
+  // The service answers later, and keeps the hide callback for the whole run: by then this
+  // manager may be gone with its scene, so neither answer goes through it.
+  social.Init(&SDKManager::InitCallback, &SDKManager::OnHideGame);
 }
 
 void SDKManager::OnDisable() { EventManager::OnSceneStart.Unsubscribe(this, &SDKManager::SDKLevelStart); }
@@ -73,7 +73,8 @@ void SDKManager::InitCallback() {
 void SDKManager::OnHideGame(bool isGameShown) { engine::GetTime().timeScale = isGameShown ? 1.0f : 0.0f; }
 
 void SDKManager::SendProgression(engine::ProgressionStatus status, const char* logWord) {
-  const std::string name = ProgressionName(engine::GetPrefs().GetInt("LevelToLoad", 0) + 1);
+  // Widened first: a hand-edited "LevelToLoad" may be the largest int.
+  const std::string name = ProgressionName(static_cast<int64_t>(engine::GetPrefs().GetInt("LevelToLoad", 0)) + 1);
   engine::Get().analytics.SendProgression(status, name);
   engine::GetLog().Info(std::string("Event Debug ") + logWord + " " + name);
 }

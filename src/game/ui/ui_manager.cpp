@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
 

@@ -1,7 +1,7 @@
 // The tuning panels: buttons step the live values of the player's input and army by
 // increaseDecreaseAmount × val (no bounds: a value may go below zero), each value's label shows
 // it, and SaveDebugValues writes them all under their prefs keys.
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/save_manager.h"
 #include "game/ui/ui_manager.h"

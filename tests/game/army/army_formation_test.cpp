@@ -65,6 +65,40 @@ TEST(ArmyFormation, TowerSlotsStandOnTheCentreLineOneHeightApart) {
   ExpectNear(army->GetLastLocalPositionOnTower(), {0, 9, 0}, "last local position");
 }
 
+// Broken references of a scene still give an army that works where it can, with a warning that
+// names the army and the field.
+TEST(ArmyFormation, WithoutItsContainersTheSlotsHangUnderTheArmyAndWithoutATemplateNobodySpawns) {
+  {
+    ArmyScene s;
+    s.Load({ArmyObject(
+        {{"startTowerAmount", 2}, {"startGroundAmount", 3}, {"towerParent", nullptr}, {"groundParent", nullptr}})});
+    StickmanArmy* army = s.First<StickmanArmy>();
+    for (const auto& slot : army->towerPositions) EXPECT_EQ(slot->Parent(), &army->Object()) << slot->Name();
+    for (const auto* list : {&army->groundPositions, &army->groundPositionsSprings})
+      for (const auto& slot : *list) EXPECT_EQ(slot->Parent(), &army->Object()) << slot->Name();
+    for (const char* field : {"towerParent", "groundParent"})
+      EXPECT_NE(s.Warnings().find(std::string("StickmanArmy on \"Army\": ") + field +
+                                  " is not set; its objects go directly under the army"),
+                std::string::npos)
+          << field;
+    EXPECT_EQ(army->GetTowerListCount(), 2);
+    EXPECT_EQ(army->GetGroundListCount(), 3);
+  }
+  {
+    ArmyScene s;
+    s.Load({ArmyObject({{"startTowerAmount", 2}, {"startGroundAmount", 3}, {"stickmanTemplate", nullptr}})});
+    StickmanArmy* army = s.First<StickmanArmy>();
+    EXPECT_EQ(army->GetTowerListCount(), 0);
+    EXPECT_EQ(army->GetGroundListCount(), 0);
+    EXPECT_EQ(army->stickmanOnGround.size(), army->groundPositions.size()) << "the lists keep their length";
+    EXPECT_EQ(army->groundEmptySlotCnt, static_cast<int>(army->stickmanOnGround.size()));
+    EXPECT_EQ(army->towerEmptySlotCnt, static_cast<int>(army->stickmanOnTower.size()));
+    EXPECT_NE(s.Warnings().find("StickmanArmy on \"Army\": stickmanTemplate is not set; no stickman spawned"),
+              std::string::npos)
+        << s.Warnings();
+  }
+}
+
 TEST(ArmyFormation, GroundAnchorsAndSpringSlotsLieOnTheRings) {
   ArmyScene s;
   const engine::Vec3 p{-2, 0.5f, 10};

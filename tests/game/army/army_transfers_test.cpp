@@ -55,6 +55,22 @@ void ExpectNear(const engine::Vec3& a, const engine::Vec3& b, const std::string&
   EXPECT_NEAR(a.z, b.z, eps) << what;
 }
 
+// Every stickman of the army is listed at most once, on the tower or on the ground, and each
+// listed one knows its entry.
+void ExpectListedOnce(const StickmanArmy& army, const std::string& when) {
+  std::vector<const engine::SceneObject*> seen;
+  for (const auto* list : {&army.stickmanOnTower, &army.stickmanOnGround})
+    for (size_t i = 0; i < list->size(); ++i) {
+      const engine::SceneObject* o = (*list)[i].Get();
+      if (!o) continue;
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), o), 0) << o->Name() << " listed twice " << when;
+      seen.push_back(o);
+      const Stickman* st = o->GetComponent<Stickman>();
+      const bool onTower = list == &army.stickmanOnTower;
+      EXPECT_EQ(onTower ? st->GetTowerIndex() : st->GetGroundIndex(), static_cast<int>(i)) << o->Name() << " " << when;
+    }
+}
+
 // --- one ground stickman up ------------------------------------------------------------------------
 
 TEST(ArmyTransfers, AMoveUpIsRefusedWithoutATowerAGroundStickmanOrAFreeSlotAndWhenBusyOrAtTheEnd) {
@@ -172,6 +188,63 @@ TEST(ArmyTransfers, ADeadOrFightingClimberEndsTheMoveWithTheBusyFlagStillSet) {
     s.Seconds(0.5f);
     EXPECT_TRUE(army->bWaitingToFinish);
   }
+}
+
+// Until a climber arrives, the former foot stands in entries 0 and 1. A climber destroyed on its
+// way must not leave it there: the slide closes the empty foot as it closes a knocked-out one's.
+TEST(ArmyTransfers, AClimberDestroyedOnItsWayLeavesTheFootToTheSlideAndNobodyListedTwice) {
+  ArmyScene s;
+  s.Load({Army(3, 2, {{"towerSlideDuration", 0.1}})});
+  StickmanArmy* army = s.First<StickmanArmy>();
+  const auto formerTower = army->stickmanOnTower;
+  const engine::Ref<engine::SceneObject> climber = army->stickmanOnGround[0];
+  army->StartRoutine(army->AddStickmanFromGroundToTowerReverseRoutine());
+  s.Frames(3);
+  s.Scene().Destroy(climber.Get());
+  s.Frames(2);
+  ASSERT_FALSE(climber);
+  EXPECT_FALSE(army->stickmanOnTower[0]) << "the foot the climber never took is empty";
+  EXPECT_TRUE(army->bWaitingToFinish) << "the slide holds the busy flag";
+  ExpectListedOnce(*army, "during the slide");
+
+  s.Seconds(1.0f);
+  EXPECT_FALSE(army->bWaitingToFinish);
+  for (size_t k = 0; k < 3; ++k) EXPECT_EQ(army->stickmanOnTower[k], formerTower[k]) << k;
+  EXPECT_FALSE(army->stickmanOnTower[3]);
+  EXPECT_EQ(army->GetTowerListCount(), 3);
+  EXPECT_EQ(army->towerEmptySlotCnt, static_cast<int>(army->stickmanOnTower.size()) - 3);
+  EXPECT_EQ(army->GetGroundListCount(), 1);
+  EXPECT_EQ(army->groundEmptySlotCnt, static_cast<int>(army->stickmanOnGround.size()) - 1);
+  EXPECT_TRUE(army->towerStickmanHitIndexes.empty());
+  ExpectListedOnce(*army, "after the slide");
+
+  // The fault showed on the next move down: the old foot went to the ground and stayed on the tower.
+  army->StartRoutine(army->AddStickmanFromTowerToGroundRoutine());
+  s.Seconds(kMove + 2 * ArmyScene::kDt);
+  EXPECT_EQ(army->GetTowerListCount(), 2);
+  EXPECT_EQ(army->GetGroundListCount(), 2);
+  ExpectListedOnce(*army, "after a move down");
+}
+
+// Knocked out on its way (its body stays), the climber does not take the foot either.
+TEST(ArmyTransfers, AClimberKnockedOutOnItsWayDoesNotTakeTheFoot) {
+  ArmyScene s;
+  s.Load({Army(2, 2, {{"towerSlideDuration", 0.1}})});
+  StickmanArmy* army = s.First<StickmanArmy>();
+  const auto formerTower = army->stickmanOnTower;
+  const engine::Ref<engine::SceneObject> climber = army->stickmanOnGround[0];
+  army->StartRoutine(army->AddStickmanFromGroundToTowerReverseRoutine());
+  s.Frames(3);
+  climber->GetComponent<Stickman>()->Hit();
+  s.Seconds(kMove + 1.0f);
+  ASSERT_TRUE(climber);
+  EXPECT_FALSE(army->bWaitingToFinish);
+  for (size_t k = 0; k < 2; ++k) EXPECT_EQ(army->stickmanOnTower[k], formerTower[k]) << k;
+  EXPECT_EQ(army->GetTowerListCount(), 2);
+  for (const auto* list : {&army->stickmanOnTower, &army->stickmanOnGround})
+    EXPECT_EQ(std::count(list->begin(), list->end(), climber), 0) << "the fallen climber is listed";
+  ExpectListedOnce(*army, "after the fall");
+  EXPECT_EQ(army->groundEmptySlotCnt, static_cast<int>(army->stickmanOnGround.size()) - army->GetGroundListCount());
 }
 
 TEST(ArmyTransfers, AMoveStartedWhileAnotherRunsEndsAtOnce) {
@@ -334,6 +407,36 @@ TEST(ArmyTransfers, TheLoopedClimbBuildsATowerFromNothingEvenAtTheEnd) {
   EXPECT_EQ(army->stickmanOnTower[1], ground[0]);
   EXPECT_EQ(army->GetGroundListCount(), 0);
   EXPECT_EQ(army->GetTowerListCount(), 2);
+}
+
+TEST(ArmyTransfers, TheLoopedClimbHandsTheFootOfALostClimberToTheSlideOrGoesOnOverAnEmptyTower) {
+  for (int tower : {2, 0}) {
+    ArmyScene s;
+    s.Load({Army(tower, 3, {{"towerSlideDuration", 0.1}})});
+    StickmanArmy* army = s.First<StickmanArmy>();
+    const auto formerTower = army->stickmanOnTower;
+    const engine::Ref<engine::SceneObject> lost = army->stickmanOnGround[0];
+    army->StartRoutine(army->AddStickmanFromGroundToTowerReverseRoutineLooped());
+    s.Frames(4);
+    s.Scene().Destroy(lost.Get());
+    s.Frames(2);
+    ASSERT_FALSE(lost);
+    ExpectListedOnce(*army, "after the loss, tower " + std::to_string(tower));
+    s.Seconds(3.0f);
+    EXPECT_FALSE(army->bWaitingToFinish) << tower;
+    ExpectListedOnce(*army, "at the end, tower " + std::to_string(tower));
+    if (tower > 0) {
+      // The climb ends with the lost climber, as it ends with a dead one; the tower is as it was.
+      for (int k = 0; k < tower; ++k)
+        EXPECT_EQ(army->stickmanOnTower[static_cast<size_t>(k)], formerTower[static_cast<size_t>(k)]) << k;
+      EXPECT_EQ(army->GetTowerListCount(), tower);
+      EXPECT_EQ(army->GetGroundListCount(), 2);
+    } else {
+      // Nothing had been lifted: the others climb on.
+      EXPECT_EQ(army->GetTowerListCount(), 2);
+      EXPECT_EQ(army->GetGroundListCount(), 0);
+    }
+  }
 }
 
 TEST(ArmyTransfers, TheLoopedClimbLeavesTheFlagToAStepThatTookItOver) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "engine/engine.h"
+#include "engine/scene/operations.h"
+#include "game/register.h"
 
 namespace {
 
@@ -32,6 +34,14 @@ struct TestHitCounter : engine::Component {
     ++seen;
     if (id == armyId && c == u'T' && index == 0) ++acted;
   }
+};
+
+struct TestStartCounter : engine::Component {
+  STICKSTACK_COMPONENT(TestStartCounter)
+  int starts = 0;
+  void OnEnable() override { EventManager::StartGame.Subscribe(this, &TestStartCounter::OnStartGame); }
+  void OnDisable() override { EventManager::StartGame.Unsubscribe(this, &TestStartCounter::OnStartGame); }
+  void OnStartGame() { ++starts; }
 };
 
 struct TestLogOnStart : engine::Component {
@@ -151,6 +161,24 @@ TEST_F(EventManagerTest, AReceiverDestroyedWithoutRemovingItselfIsSkipped) {
   // Clean the static list for the other tests: the stale entry can be removed by its key.
   ev.Unsubscribe(counter, &TestHitCounter::OnHit);
   EXPECT_EQ(ev.Count(), 0u);
+}
+
+// Input scripts and recordings reach the raises by name, through the game's registration, as they
+// reach any component's operations.
+TEST_F(EventManagerTest, TheRaisesWithoutArgumentsAreCallableByName) {
+  game::RegisterAll();
+  engine::Scene& s = engine_.NewEmptyScene();
+  auto* counter = s.CreateObject("counter")->AddComponent<TestStartCounter>();
+  std::string reason;
+  EXPECT_TRUE(engine::CallOperation(&s, "EventManager.StartGameEvent", reason)) << reason;
+  EXPECT_EQ(counter->starts, 1);
+  EXPECT_TRUE(engine::CallOperation(&s, "EventManager.OnSceneStartEvent", reason)) << reason;
+  EXPECT_EQ(engine_.log.Count("event debug"), 1u);
+  for (const char* raise : {"OnWinEvent", "OnLoseEvent", "SpawnEndLevelCoins"})
+    EXPECT_NE(engine::FindStaticOperation("EventManager", raise), nullptr) << raise;
+  // A raise that takes arguments cannot be called without them.
+  EXPECT_FALSE(engine::CallOperation(&s, "EventManager.NotifyUIEvent", reason));
+  EXPECT_EQ(reason, "EventManager has no operation \"NotifyUIEvent\" without arguments");
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <nlohmann/json.hpp>
+
 #include "game/flow/save_manager.h"
 #include "game/register.h"
 #include "game/ui/sdk_manager.h"
@@ -16,9 +19,7 @@ class SceneChain {
  public:
   explicit SceneChain(int levels, const std::map<std::string, int>& prefs = {}) {
     testing_support::WriteFlowContent(dir_, levels);
-    std::string ints;
-    for (auto& [k, v] : prefs) ints += (ints.empty() ? "" : ",") + ("\"" + k + "\":" + std::to_string(v));
-    dir_.Write("prefs.json", "{\"ints\": {" + ints + "}, \"floats\": {}}");
+    dir_.Write("prefs.json", nlohmann::json{{"ints", prefs}, {"floats", nlohmann::json::object()}}.dump());
     game::RegisterAll();
     engine::EngineOptions o;
     o.contentDir = dir_.File("content");
@@ -111,7 +112,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SceneSystemWrap,
                                            WrapCase{10, -1, 9, 10, 2},  // flag absent: the first level again
                                            WrapCase{10, 0, 9, 10, 2},   // flag 0: the same
                                            WrapCase{1, 1, 4, 6, 2},     // one level: two steps each time
-                                           WrapCase{3, 1, 0, 1, 3}),
+                                           WrapCase{3, 1, 0, 1, 3},
+                                           // a hand-edited largest int stays there, in both steps
+                                           WrapCase{10, 1, std::numeric_limits<int>::max(),
+                                                    std::numeric_limits<int>::max(), 9},
+                                           WrapCase{1, 1, std::numeric_limits<int>::max() - 1,
+                                                    std::numeric_limits<int>::max(), 2}),
                          [](const auto& info) {
                            const WrapCase& c = info.param;
                            return "Levels" + std::to_string(c.levels) + "Saved" + std::to_string(c.savedLevel) +
@@ -174,6 +180,23 @@ TEST(SceneSystem, NextLevelReportsCompletionBeforeAdvancing) {
   EXPECT_EQ(events[events.size() - 2].name, "Level_005");
   EXPECT_EQ(events.back().name, "Level_006");
   EXPECT_TRUE(game.E().log.Contains("Event Debug LevelCompleted Level_005"));
+}
+
+TEST(SceneSystem, TheLargestSavedLevelStaysWithAWarningAndIsReportedOneHigher) {
+  const int largest = std::numeric_limits<int>::max();
+  SceneChain game(10, {{"LevelToLoad", largest}, {"TutorialPassed", 1}});
+  game.ReachLevel();
+  game.RunSeconds(0.2);
+  ASSERT_EQ(game.BuildIndex(), 9);
+  game.NextLevel();
+  EXPECT_EQ(game.Int("LevelToLoad"), largest);
+  EXPECT_TRUE(game.E().log.Contains(
+      "SceneSystem: \"LevelToLoad\" is 2147483647, the largest level it can hold; it stays there"));
+  auto& events = game.E().analytics.Events();
+  ASSERT_GE(events.size(), 3u);
+  EXPECT_EQ(events[events.size() - 2].status, engine::ProgressionStatus::Complete);
+  EXPECT_EQ(events[events.size() - 2].name, "Level_2147483648");
+  EXPECT_EQ(events.back().name, "Level_2147483648");
 }
 
 TEST(SaveManager, ASecondLiveManagerRemovesItsOwnObject) {

@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/ui/screens_game.h"
 

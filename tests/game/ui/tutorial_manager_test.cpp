@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/ui/ui.h"
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "support/army_scene.h"
 

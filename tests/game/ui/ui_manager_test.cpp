@@ -2,7 +2,7 @@
 // the progress bar, the lose screen and its restart.
 #include <gtest/gtest.h>
 
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/scene_system.h"
 #include "game/ui/screens_game.h"

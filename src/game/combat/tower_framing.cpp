@@ -1,4 +1,4 @@
-#include "game/flow/tower_framing.h"
+#include "game/combat/tower_framing.h"
 
 #include <algorithm>
 

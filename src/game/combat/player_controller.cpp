@@ -1,4 +1,4 @@
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 
 #include "game/army/drag.h"
 #include "game/combat/player_stickman_army.h"

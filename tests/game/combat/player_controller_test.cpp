@@ -1,8 +1,10 @@
 // The player's drags: vertical steps between tower and ground with their thresholds and reset
 // timer, sideways steering within the bounds, the container's turn, the bend and the release.
-#include "game/army/player_controller.h"
+#include "game/combat/player_controller.h"
 
 #include <gtest/gtest.h>
+
+#include <tuple>
 
 #include "game/combat/player_stickman_army.h"
 #include "support/army_scene.h"
@@ -53,6 +55,31 @@ TEST(PlayerController, OnCreationItFindsTheArmyAndTakesTheSmallStep) {
   EXPECT_EQ(p.input->StickmanArmy(), p.army);
   EXPECT_FLOAT_EQ(p.input->VerticalInputStep(), 0.001f);
   EXPECT_FALSE(p.input->GameStarted());
+}
+
+// A scene without the player's army (only another army) leaves the controller with nothing to
+// steer: it says so once, and the game start and every drag change nothing.
+TEST(PlayerController, WithoutAPlayerArmyItWarnsAndStaysIdle) {
+  ArmyScene scene;
+  scene.Load({{{"name", "PlayerController"}, {"components", {{{"type", "PlayerController"}}}}},
+              ArmyObject({{"startTowerAmount", 3}, {"startGroundAmount", 2}})});
+  auto* input = scene.First<PlayerController>();
+  auto* other = scene.First<game::StickmanArmy>();
+  EXPECT_EQ(input->StickmanArmy(), nullptr);
+  EXPECT_NE(scene.Warnings().find("PlayerController: the scene has no PlayerStickmanArmy to steer"), std::string::npos)
+      << scene.Warnings();
+  game::EventManager::StartGameEvent();
+  for (auto [kind, x, y] : {std::tuple{engine::PointerEvent::Down, 0.5f, 0.5f},
+                            {engine::PointerEvent::Move, 0.9f, 0.1f},
+                            {engine::PointerEvent::Move, 0.1f, 0.9f},
+                            {engine::PointerEvent::Up, 0.1f, 0.9f}}) {
+    scene.Engine().pointer.Queue({kind, {x, y}});
+    scene.Frames(1);
+  }
+  EXPECT_FALSE(other->bCanMove);
+  EXPECT_EQ(other->Object().Position(), engine::Vec3(0, 0, 0));
+  EXPECT_EQ(other->GetTowerListCount(), 3);
+  EXPECT_EQ(other->GetGroundListCount(), 2);
 }
 
 TEST(PlayerController, TheGameStartSetsTheBoundsTheStartingThresholdsAndTheArmyRunning) {

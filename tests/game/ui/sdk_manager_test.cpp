@@ -2,15 +2,28 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 #include "game/flow/event_manager.h"
 #include "game/register.h"
 
 namespace {
 
-TEST(SDKManager, ProgressionNamesArePaddedToThreeDigits) {
-  const std::pair<int, const char*> cases[] = {
-      {1, "Level_001"}, {12, "Level_012"}, {999, "Level_999"}, {1000, "Level_1000"}};
-  for (auto& [level, name] : cases) EXPECT_EQ(game::ProgressionName(level), name);
+TEST(SDKManager, ProgressionNamesPadTheirDigitsToThreeAfterTheSign) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {1, "Level_001"},
+      {12, "Level_012"},
+      {999, "Level_999"},
+      {1000, "Level_1000"},
+      {0, "Level_000"},
+      {-1, "Level_-001"},
+      {-12, "Level_-012"},
+      {-1000, "Level_-1000"},
+      {int64_t{std::numeric_limits<int>::max()} + 1, "Level_2147483648"},
+      {std::numeric_limits<int64_t>::min(), "Level_-9223372036854775808"},
+  };
+  for (auto& [level, name] : cases) EXPECT_EQ(game::ProgressionName(level), name) << level;
 }
 
 class SDKManagerTest : public ::testing::Test {
@@ -46,6 +59,21 @@ TEST_F(SDKManagerTest, LevelStartIsSentOnSceneStartForTheSavedLevel) {
   game::SDKManager::instance->SDKLevelDeath();
   EXPECT_EQ(engine_.analytics.Events().back().name, "Level_012");
   EXPECT_EQ(engine_.analytics.Events().back().status, engine::ProgressionStatus::Fail);
+}
+
+// A hand-edited prefs file may hold any int; the level number is one more, never an overflow.
+TEST_F(SDKManagerTest, TheReportedLevelOfAnExtremeSavedLevelDoesNotOverflow) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  Add(s, game::SDKSceneType::Game);
+  const std::pair<int, const char*> cases[] = {{std::numeric_limits<int>::max(), "Level_2147483648"},
+                                               {-2, "Level_-001"},
+                                               {std::numeric_limits<int>::min(), "Level_-2147483647"}};
+  for (auto& [saved, name] : cases) {
+    engine_.prefs.SetInt("LevelToLoad", saved);
+    game::EventManager::OnSceneStartEvent();
+    EXPECT_EQ(engine_.analytics.Events().back().name, name) << saved;
+    EXPECT_TRUE(engine_.log.Contains(std::string("Event Debug LevelStarted ") + name)) << saved;
+  }
 }
 
 TEST_F(SDKManagerTest, TheLogoManagerStartsAnalyticsTwiceExceptOnIOS) {
@@ -89,6 +117,36 @@ TEST_F(SDKManagerTest, HidingTheGamePausesTime) {
   EXPECT_EQ(engine_.time.timeScale, 0.0f);
   engine_.social.SimulateHide(true);
   EXPECT_EQ(engine_.time.timeScale, 1.0f);
+}
+
+// Only the logo scene's manager starts the social service; the level scenes' managers find it
+// started and register nothing. Its answers must still reach the game in every later scene.
+TEST_F(SDKManagerTest, HidingTheGamePausesItInALevelLongAfterTheLogoManagerIsGone) {
+  Add(engine_.NewEmptyScene(), game::SDKSceneType::Logo);
+  engine_.Frame(1.0f / 60);  // the service answers and stays initialised
+  for (int level = 0; level < 2; ++level) {
+    Add(engine_.NewEmptyScene(), game::SDKSceneType::Game);  // the previous scene and its manager go
+    engine_.Frame(1.0f / 60);
+    EXPECT_EQ(engine_.social.InitRequests(), 1);
+    engine_.social.SimulateHide(false);
+    EXPECT_EQ(engine_.time.timeScale, 0.0f) << "level " << level;
+    engine_.social.SimulateHide(true);
+    EXPECT_EQ(engine_.time.timeScale, 1.0f) << "level " << level;
+  }
+}
+
+// The service may answer after the manager that asked is gone with its scene.
+TEST_F(SDKManagerTest, ALateAnswerActivatesTheAppWithoutTheManagerThatAsked) {
+  engine::Scene& s = engine_.NewEmptyScene();
+  game::SDKManager* asked = Add(s, game::SDKSceneType::Loading);
+  s.Destroy(&asked->Object());
+  s.FlushDestroyed();
+  ASSERT_FALSE(game::SDKManager::instance);
+  engine_.Frame(1.0f / 60);  // the initialisation completes now
+  EXPECT_TRUE(engine_.social.IsInitialized());
+  EXPECT_EQ(engine_.social.Activations(), 1);
+  engine_.social.SimulateHide(false);
+  EXPECT_EQ(engine_.time.timeScale, 0.0f);
 }
 
 TEST_F(SDKManagerTest, ASecondManagerNeitherReplacesTheFirstNorIsDestroyed) {

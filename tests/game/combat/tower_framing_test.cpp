@@ -1,6 +1,6 @@
 // TowerFraming, and the framing of the shipped camera rig: the play view shows the starting army
 // large (about a third of a portrait screen's width) and keeps a tall tower on screen.
-#include "game/flow/tower_framing.h"
+#include "game/combat/tower_framing.h"
 
 #include <gtest/gtest.h>
 

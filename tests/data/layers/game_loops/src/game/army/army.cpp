@@ -1,0 +1,2 @@
+#include "game/combat/fight.h"
+#include "game/flow/bus.h"

@@ -1,0 +1,2 @@
+#include "game/stickman/stickman.h"
+#include "game/army/army.h"

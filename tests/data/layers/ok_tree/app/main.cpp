@@ -1,0 +1,2 @@
+#include "runner/session.h"
+#include "view/window.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "game/army/march.h"
+// #include "runner/never.h" is only a comment

@@ -1,0 +1,4 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/units.h"

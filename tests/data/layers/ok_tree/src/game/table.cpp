@@ -1,0 +1,2 @@
+#include "game/army/march.h"
+#include "game/flow/bus.h"

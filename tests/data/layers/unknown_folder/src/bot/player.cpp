@@ -1,0 +1,1 @@
+#include "game/army/army.h"

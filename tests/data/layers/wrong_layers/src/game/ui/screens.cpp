@@ -1,0 +1,3 @@
+#include "engine/scene/loader.h"
+#include "view/overlay.h"
+#include "runner/options.h"

@@ -1,0 +1,2 @@
+#include "game/ui/screens.h"
+#include "runner/session.h"
