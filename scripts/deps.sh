@@ -13,7 +13,7 @@ set -euo pipefail
 build_packages=(
   build-essential g++ cmake ninja-build pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libimgui-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 # A window test needs an X server and Mesa's software renderer (llvmpipe) behind GLX and EGL.

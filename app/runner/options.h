@@ -17,7 +17,8 @@ struct Options {
   std::string input;
   std::string dumpState;
   std::string content;
-  std::string scene;  // a scene file to open in place of the build list's first scene
+  std::string scene;     // a scene file to open in place of the build list's first scene
+  std::string audioWav;  // the game's mixed sound, written to this WAV file
   // The window's options.
   std::string record;
   std::string screenshot;

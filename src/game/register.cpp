@@ -13,6 +13,7 @@
 #include "game/level/track.h"
 #include "game/stickman/stickman.h"
 #include "game/ui/sdk_manager.h"
+#include "game/ui/sound_settings.h"
 
 namespace game {
 
@@ -26,7 +27,9 @@ void RegisterAll() {
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision,
       // services
-      SDKManager>();
+      SDKManager,
+      // screens
+      SoundSettings>();
 }
 
 }  // namespace game

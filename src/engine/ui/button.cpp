@@ -34,6 +34,7 @@ bool Button::Press(std::string* reason) {
   Component* receiver = Receiver(reason);
   if (!receiver) return false;
   ++presses_;
+  Get().audio.Play("button");
   receiver->Type().FindMethod(operation)->call(*receiver);
   return true;
 }

@@ -28,6 +28,7 @@ void Stickman::Hit() {
   const bool firstKnockOut = !bIsDead;
   bIsDead = true;
   if (firstKnockOut) StopAllRoutines();
+  if (firstKnockOut) engine::Get().audio.Play("knockout");
   if (auto* capsule = GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(false);
   // A stickman sent into melee was taken off the army's lists when it was sent.
   if (!bChoosenForCombat && parentID)
