@@ -145,11 +145,12 @@ struct PlayedRun {
   json dump;
 };
 
-PlayedRun Play(const TempDir& dir, const std::string& wav) {
+// Plays the level, with its sound written to `wav` when that is not empty.
+PlayedRun Play(const TempDir& dir, const std::string& wav, const std::string& prefs = "prefs.json") {
   runner::Options o;
   o.headless = true;
   o.content = STICKSTACK_CONTENT_DIR;
-  o.prefs = dir.File(wav.empty() ? "silent.json" : "sound.json");
+  o.prefs = dir.File(prefs);
   o.scene = dir.Write("scene.json", kScene);
   o.input = dir.Write("script.jsonl", kScript);
   o.audioWav = wav;
@@ -241,11 +242,37 @@ TEST(AudioRun, EachMomentThatShouldSoundStartsASoundInTheWavAtItsFrameAndNothing
   const size_t first = *std::min_element(expected.begin(), expected.end());
   EXPECT_TRUE(std::all_of(wav.begin(), wav.begin() + static_cast<long>(first), [](float s) { return s == 0; }));
 
-  const PlayedRun silent = Play(dir, "");
-  json a = sound.dump, b = silent.dump;
-  a.erase("prefs");
-  b.erase("prefs");
-  EXPECT_EQ(a, b) << "writing the sound changed the game";
+  const PlayedRun silent = Play(dir, "", "silent.json");
+  EXPECT_EQ(sound.dump, silent.dump) << "writing the sound changed the game";
+}
+
+std::vector<float> ReadSamples(const std::string& path) {
+  std::vector<float> samples;
+  int rate = 0;
+  std::string error;
+  EXPECT_TRUE(engine::ReadWav(path, samples, rate, error)) << error;
+  return samples;
+}
+
+TEST(AudioRun, TheSavedVolumeAndSwitchAreHeard) {
+  TempDir dir;
+  Play(dir, dir.File("default.wav"), "default.json");
+  dir.Write("half.json", R"({"floats": {"SoundVolume": 0.4}})");
+  Play(dir, dir.File("half.wav"), "half.json");
+  dir.Write("off.json", R"({"ints": {"SoundOn": 0}})");
+  Play(dir, dir.File("off.wav"), "off.json");
+
+  const std::vector<float> full = ReadSamples(dir.File("default.wav")), half = ReadSamples(dir.File("half.wav")),
+                           off = ReadSamples(dir.File("off.wav"));
+  ASSERT_EQ(half.size(), full.size());
+  ASSERT_EQ(off.size(), full.size());
+  float loudest = 0;
+  for (size_t i = 0; i < full.size(); ++i) {
+    ASSERT_NEAR(half[i], full[i] * 0.5f, 1.5f / 32767) << "the default volume is 0.8; sample " << i;
+    loudest = std::max(loudest, std::abs(full[i]));
+  }
+  EXPECT_GT(loudest, 0.3f);
+  EXPECT_TRUE(std::all_of(off.begin(), off.end(), [](float s) { return s == 0; }));
 }
 
 TEST(AudioRun, AWavFileThatCannotBeWrittenStopsTheRunBeforeThePrefsAreTouched) {

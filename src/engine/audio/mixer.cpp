@@ -13,7 +13,7 @@ constexpr int kPitchSteps = 7;
 // The limiter lets go over about a fifth of a second: fast enough not to duck the next sound,
 // slow enough not to pump with a thud's low cycles.
 constexpr double kLimiterReleaseSeconds = 0.2;
-// A change of volume or of sound on/off glides over about 10 ms instead of clicking.
+// A change of volume or of sound on/off glides (from full to nothing in 10 ms) instead of clicking.
 constexpr double kVolumeGlideSeconds = 0.01;
 
 double Coefficient(double seconds) { return 1 - std::exp(-1 / (seconds * kAudioSampleRate)); }
@@ -93,7 +93,7 @@ void AudioMixer::Render(float* out, size_t count) {
   const float target = settings_.soundOn ? settings_.volume : 0.0f;
   if (outputGain_ < 0) outputGain_ = target;
   static const float release = static_cast<float>(Coefficient(kLimiterReleaseSeconds));
-  static const float glide = static_cast<float>(Coefficient(kVolumeGlideSeconds));
+  constexpr float glide = static_cast<float>(1 / (kVolumeGlideSeconds * kAudioSampleRate));
   for (size_t i = 0; i < count; ++i) {
     double sum = 0;
     for (Voice& v : voices_) {
@@ -113,7 +113,7 @@ void AudioMixer::Render(float* out, size_t count) {
     }
     const float level = static_cast<float>(std::abs(sum));
     if (level * limiterGain_ > kCeiling) limiterGain_ = kCeiling / level;
-    outputGain_ += (target - outputGain_) * glide;
+    outputGain_ += std::clamp(target - outputGain_, -glide, glide);
     out[i] = static_cast<float>(sum) * limiterGain_ * outputGain_;
     limiterGain_ += (1 - limiterGain_) * release;
   }
@@ -133,7 +133,7 @@ void AudioMixer::RenderFrame(Audio& requests, double seconds, std::vector<float>
 
 std::vector<AudioMixer::VoiceInfo> AudioMixer::Voices() const {
   std::vector<VoiceInfo> out;
-  for (const Voice& v : voices_) out.push_back({v.clip->recipe->name, static_cast<float>(v.rate), v.delay});
+  for (const Voice& v : voices_) out.push_back({v.clip->recipe->name, static_cast<float>(v.rate), v.delay, v.position});
   return out;
 }
 

@@ -48,6 +48,7 @@ class AudioMixer {
     std::string sound;
     float pitch;      // playback rate: 1 is the recipe's own pitch
     size_t startsIn;  // samples before it starts sounding
+    double played;    // samples of its clip played so far
   };
   std::vector<VoiceInfo> Voices() const;
   size_t SamplesRendered() const { return rendered_; }
