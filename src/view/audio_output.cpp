@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #ifndef __EMSCRIPTEN__
 #include <SDL.h>
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 #endif
 
 namespace view {
@@ -64,15 +67,39 @@ AudioOutput::~AudioOutput() {
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-bool AudioOutput::Open() {
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    std::fprintf(stderr, "stickstack: warning: no audio device (%s); playing without sound\n", SDL_GetError());
-    return false;
-  }
-  // Our format exactly (allowed changes 0): SDL converts to whatever the device takes.
-  if (Mix_OpenAudioDevice(sampleRate_, AUDIO_F32SYS, 1, kDeviceChunk, nullptr, 0) != 0) {
-    std::fprintf(stderr, "stickstack: warning: no audio device (%s); playing without sound\n", Mix_GetError());
+namespace {
+
+// Opens the device with standard error shut: on a machine without sound, ALSA's library prints a
+// page of its own complaints while SDL tries it, where one line of ours says all there is to say.
+bool OpenDeviceQuietly(int sampleRate, std::string& error) {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int null = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+  bool opened = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+  if (!opened) {
+    error = SDL_GetError();
+  } else if (Mix_OpenAudioDevice(sampleRate, AUDIO_F32SYS, 1, kDeviceChunk, nullptr, 0) != 0) {
+    // Our format exactly (no changes allowed): SDL converts to whatever the device takes.
+    error = Mix_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    opened = false;
+  }
+  std::fflush(stderr);
+  if (saved >= 0) {
+    dup2(saved, STDERR_FILENO);
+    close(saved);
+  }
+  if (null >= 0) close(null);
+  return opened;
+}
+
+}  // namespace
+
+bool AudioOutput::Open() {
+  std::string error;
+  if (!OpenDeviceQuietly(sampleRate_, error)) {
+    std::fprintf(stderr, "stickstack: warning: no audio device (%s); playing without sound\n", error.c_str());
     return false;
   }
   open_ = true;

@@ -60,6 +60,7 @@ bool DrawPausePanel(bool& paused, engine::Prefs& prefs) {
       ImGuiWindowFlags_NoCollapse | ImGuiWindowFlags_AlwaysAutoResize | ImGuiWindowFlags_NoSavedSettings;
   if (ImGui::Begin("Paused", nullptr, flags)) {
     ImGui::TextUnformatted("Esc again quits.");
+    ImGui::Separator();
     DrawSoundSettings(prefs);
     ImGui::Separator();
     if (ImGui::Button("Resume", ImVec2(120, 0))) paused = false;
