@@ -28,7 +28,6 @@ void Stickman::Hit() {
   const bool firstKnockOut = !bIsDead;
   bIsDead = true;
   if (firstKnockOut) StopAllRoutines();
-  if (firstKnockOut) engine::Get().audio.Play("knockout");
   if (auto* capsule = GetComponent<engine::CapsuleCollider>()) capsule->SetEnabled(false);
   // A stickman sent into melee was taken off the army's lists when it was sent.
   if (!bChoosenForCombat && parentID)
@@ -47,6 +46,7 @@ void Stickman::Hit() {
   parentID.reset();
   if (Object().CompareTag("PlayerStickman")) Object().SetTag("Untagged");
   if (bHitEndLevelStep) return;
+  engine::Get().audio.Play("knockout");
   if (!ragdollController) BindRagdoll();
   if (ragdollController) ragdollController->SetLifeState(engine::RagdollLifeState::Dead);
   // The renderer's own copy of its material, so that the others keep their colour.
