@@ -15,7 +15,7 @@ set -euo pipefail
 build_packages=(
   build-essential g++ cmake ninja-build pkg-config
   libbullet-dev libglm-dev nlohmann-json3-dev
-  libsdl2-dev libepoxy-dev libimgui-dev
+  libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # The screens' rounded typeface (content/fonts.json names its file); the window needs it to play
   # and its tests to draw the screens.

@@ -23,6 +23,7 @@ const char* UsageText() {
   --dump-state FILE    write the state as JSON at the end of the run
   --content DIR        content folder (default: the game's own)
   --scene FILE         open this scene file (any, the sandbox too) instead of the logo scene
+  --audio-wav FILE     write the game's sound, as mixed, to a WAV file (16-bit mono, 48 kHz)
   --record FILE        write the session's input as an input script (window)
   --screenshot FILE    render the frame at --at seconds to a PNG and exit (window)
   --at SECONDS         the simulated time of the screenshot
@@ -114,6 +115,7 @@ std::optional<std::string> ParseOptions(int argc, const char* const* argv, Optio
     else if (a == "--dump-state") err = value(out.dumpState);
     else if (a == "--content") err = value(out.content);
     else if (a == "--scene") err = value(out.scene);
+    else if (a == "--audio-wav") err = value(out.audioWav);
     else if (a == "--record") err = value(out.record);
     else if (a == "--screenshot") err = value(out.screenshot);
     else err = "unknown option \"" + std::string(a) + "\"";

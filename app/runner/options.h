@@ -22,7 +22,8 @@ struct Options {
   std::string dumpDir;  // where the input script's dump lines write; empty: the script's own folder
   std::string dumpState;
   std::string content;
-  std::string scene;  // a scene file to open in place of the build list's first scene
+  std::string scene;     // a scene file to open in place of the build list's first scene
+  std::string audioWav;  // the game's mixed sound, written to this WAV file
   // The window's options.
   std::string record;
   std::string screenshot;

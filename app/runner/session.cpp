@@ -45,9 +45,14 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
       return nullptr;
     }
   }
+  if (!options.audioWav.empty() && !s->wav_.Open(options.audioWav, engine::kAudioSampleRate, error)) {
+    error = "--audio-wav: " + error;
+    return nullptr;
+  }
   s->engine_ = std::make_unique<engine::Engine>(eo);
   game::RegisterAll();
   game::LimitPrefsKeys(s->engine_->prefs);
+  if (s->wav_.IsOpen()) s->StartMixer();
   return s;
 }
 
@@ -68,6 +73,27 @@ bool Session::Start(std::string& error) {
     return false;
   }
   return true;
+}
+
+void Session::StartMixer() {
+  if (mixer_) return;
+  // Its own seed: the pitches drawn for the sounds never touch the game's random numbers.
+  mixer_ = std::make_unique<engine::AudioMixer>(engine::GameSounds(), options_.seed);
+  engine_->audio.SetListening(true);
+}
+
+void Session::SetAudioOutput(std::function<void(const float*, size_t)> output) {
+  audioOutput_ = std::move(output);
+  if (audioOutput_) StartMixer();
+}
+
+void Session::MixFrame() {
+  if (!mixer_) return;
+  mixer_->SetSettings(engine::ReadAudioSettings(engine_->prefs));
+  audioBlock_.clear();
+  mixer_->RenderFrame(engine_->audio, options_.dt, audioBlock_);
+  if (wav_.IsOpen()) wav_.Write(audioBlock_.data(), audioBlock_.size());
+  if (audioOutput_) audioOutput_(audioBlock_.data(), audioBlock_.size());
 }
 
 void Session::QueuePointer(const engine::PointerEvent& e) {
@@ -128,6 +154,7 @@ void Session::Step(const std::function<void()>& draw) {
   }
   live_.clear();
   engine_->Frame(options_.dt, draw);
+  MixFrame();
   ++frames_;
 }
 
@@ -144,6 +171,7 @@ bool Session::WriteDump(const std::string& path, std::string& error) const {
 }
 
 bool Session::Finish(std::string& error) {
+  if (!wav_.Close(error)) return false;
   if (!options_.record.empty()) {
     std::string text;
     for (auto& a : recorded_) text += FormatInputLine(a) + "\n";
@@ -182,8 +210,8 @@ int RunHeadless(const Options& options) {
     const long frames = static_cast<long>(std::ceil(options.seconds / options.dt - 1e-6));
     for (long i = 0; i < frames; ++i) session.Step();
     engine::Engine& e = session.GetEngine();
-    std::printf("stopped after %.3f s (%ld frames) in scene \"%s\" (build index %d)\n", session.Now(),
-                session.Frames(), e.ActiveScene() ? e.ActiveScene()->Name().c_str() : "",
+    std::printf("stopped after %.3f s (%ld frames) in scene \"%s\" (build index %d)\n", session.Now(), session.Frames(),
+                e.ActiveScene() ? e.ActiveScene()->Name().c_str() : "",
                 e.ActiveScene() ? e.ActiveScene()->BuildIndex() : -1);
     return 0;
   });

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/mixer.h"
+#include "engine/audio/wav_writer.h"
 #include "engine/engine.h"
 #include "runner/input_script.h"
 #include "runner/options.h"
@@ -37,6 +39,10 @@ class Session {
   // "Type.Method", as an input script's call.
   void QueueCall(const std::string& call);
 
+  // Where the window plays the frame's sound: each frame's mixed samples, as the WAV file of
+  // --audio-wav gets them. An empty function stops it.
+  void SetAudioOutput(std::function<void(const float* samples, size_t count)> output);
+
   bool WriteDump(const std::string& path, std::string& error) const;
   // Writes the recording and the final dump asked for on the command line.
   bool Finish(std::string& error);
@@ -44,6 +50,9 @@ class Session {
  private:
   Session() = default;
   void Apply(const InputAction& a);
+  // The mixer starts when something will hear it: the window's speakers or --audio-wav.
+  void StartMixer();
+  void MixFrame();
 
   Options options_;
   std::unique_ptr<engine::Engine> engine_;
@@ -53,6 +62,10 @@ class Session {
   std::vector<InputAction> live_;
   std::vector<InputAction> recorded_;
   long frames_ = 0;
+  std::unique_ptr<engine::AudioMixer> mixer_;
+  engine::WavWriter wav_;
+  std::function<void(const float*, size_t)> audioOutput_;
+  std::vector<float> audioBlock_;
 };
 
 // Opens and starts a session, hands it to `play`, then writes the recording and the final dump.

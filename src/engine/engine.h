@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/audio/audio.h"
 #include "engine/core/log.h"
 #include "engine/core/prefs.h"
 #include "engine/core/random.h"
@@ -66,6 +67,7 @@ class Engine {
   TweenManager tweens;
   Analytics analytics;
   Social social;
+  Audio audio{&log};
   Content content;
 
   const EngineOptions& Options() const { return options_; }

@@ -29,6 +29,7 @@
 #include "game/ui/sdk_manager.h"
 #include "game/ui/ui_manager.h"
 #include "game/ui/tutorial_manager.h"
+#include "game/ui/sound_settings.h"
 
 namespace game {
 
@@ -45,7 +46,7 @@ void RegisterAll() {
       Track, Obstacle, ObstacleCollision, TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin,
       EndLevelManager,
       // interface
-      UIManager, TutorialManager, LoadingScreen,
+      UIManager, TutorialManager, LoadingScreen, SoundSettings,
       // services
       SDKManager>();
   // The event raises without arguments, callable by name like any component's operations.

@@ -1,5 +1,6 @@
 #pragma once
 // The F1 overlay (frame time, draw calls, stickmen) and the pause panel, both in Dear ImGui.
+#include "engine/core/prefs.h"
 #include "view/presenter.h"
 
 namespace view {
@@ -15,7 +16,8 @@ class Overlay {
   double averageMs_ = 0;
 };
 
-// Shows the pause panel; clears `paused` on Resume and returns true on Quit.
-bool DrawPausePanel(bool& paused);
+// Shows the pause panel, with the sound settings saved in `prefs`; clears `paused` on Resume and
+// returns true on Quit.
+bool DrawPausePanel(bool& paused, engine::Prefs& prefs);
 
 }  // namespace view

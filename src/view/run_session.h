@@ -2,6 +2,8 @@
 // Plays a runner session in the window: `view::RunWindow(options, session)` from main(). A
 // template over the runner's Options and Session so that the view library itself needs no link
 // to the runner: it only uses the fields and calls named here.
+#include "engine/audio/mixer.h"
+#include "view/audio_output.h"
 #include "view/view.h"
 
 namespace view {
@@ -23,7 +25,13 @@ int RunWindow(const RunnerOptions& o, RunnerSession& session) {
   host.queueCall = [&session](const std::string& call) { session.QueueCall(call); };
   host.queueClick = [&session](const std::string& name) { session.QueueClick(name); };
   const Host& driven = host;  // const: the non-template overload is chosen
-  return RunWindow(w, driven);
+  // The frames' sound goes to the speakers (a screenshot is silent).
+  AudioOutput speakers(engine::kAudioSampleRate);
+  if (w.screenshotPath.empty() && speakers.Open())
+    session.SetAudioOutput([&speakers](const float* samples, size_t count) { speakers.Push(samples, count); });
+  const int code = RunWindow(w, driven);
+  session.SetAudioOutput({});
+  return code;
 }
 
 }  // namespace view

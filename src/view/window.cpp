@@ -162,7 +162,7 @@ class WindowLoop {
       }
 #endif
       overlay_.Draw(presenter_->Stats());
-      if (paused_ && DrawPausePanel(paused_)) quit_ = true;
+      if (paused_ && DrawPausePanel(paused_, host_.engine->prefs)) quit_ = true;
     };
     auto draw = [&] { presenter_->Draw(*host_.engine, width, height, ui); };
 

@@ -58,6 +58,7 @@ bool Button::Press(std::string* reason) {
   Component* receiver = Receiver(reason);
   if (!receiver) return false;
   ++presses_;
+  Get().audio.Play("button");
   const MethodInfo* m = receiver->Type().FindMethod(operation);
   if (m->TakesArgument())
     m->callWith(*receiver, argument);

@@ -208,6 +208,7 @@ engine::Routine StickmanArmy::TransferTower() {
 // --- a step strikes the tower's foot --------------------------------------------------------------
 
 void StickmanArmy::TowerHitStepObstacleResponse() {
+  engine::Get().audio.Play("step");
   if (GetGroundListCount() > 0)
     for (int i = 0; i < static_cast<int>(stickmanOnGround.size()); ++i)
       if (Stickman* s = StickmanAt(stickmanOnGround, i)) s->Hit();  // each empties its own entry

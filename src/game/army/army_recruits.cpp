@@ -39,6 +39,7 @@ void StickmanArmy::AddStickmanToArmyViaCollison(engine::SceneObject& stick) {
   stickmanOnGround[static_cast<size_t>(slot)] = &stick;
   stick.SetRotation(engine::IdentityQuat());
   GiveArmyMaterial(stick);
+  engine::Get().audio.Play("recruit");
   int empty = 0;
   for (auto& entry : stickmanOnGround) empty += entry ? 0 : 1;
   groundEmptySlotCnt = empty;

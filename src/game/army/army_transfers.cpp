@@ -75,6 +75,7 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
   }
   stickmanOnGround[static_cast<size_t>(g)].Reset();
   ++groundEmptySlotCnt;
+  engine::Get().audio.Play("stack_up");
 
   const engine::Ref<StickmanArmy> self(this);
   co_await climber->MoveTo(engine::Ref<engine::SceneObject>(&Object()), addStickmanDuration);
@@ -97,6 +98,7 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
 
 void StickmanArmy::PutBottomStickmanOnGround(Stickman& bottom, int groundEntry) {
   bottom.DisableCollision();
+  engine::Get().audio.Play("stack_down");
   RemoveFromTowerList(0);
   stickmanOnGround[static_cast<size_t>(groundEntry)] = &bottom.Object();
   bottom.SetGroundIndex(groundEntry);
@@ -195,6 +197,7 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutineLooped()
     }
     stickmanOnGround[static_cast<size_t>(g)].Reset();
     ++groundEmptySlotCnt;
+    engine::Get().audio.Play("stack_up");
 
     co_await climber->MoveTo(engine::Ref<engine::SceneObject>(&Object()), addStickmanDuration);
     if (!self) co_return;

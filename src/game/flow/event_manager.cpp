@@ -13,8 +13,14 @@ void EventManager::OnSceneStartEvent() {
 }
 
 void EventManager::StartGameEvent() { StartGame.Raise(); }
-void EventManager::OnWinEvent() { OnWin.Raise(); }
-void EventManager::OnLoseEvent() { OnLose.Raise(); }
+void EventManager::OnWinEvent() {
+  engine::Get().audio.Play("win");
+  OnWin.Raise();
+}
+void EventManager::OnLoseEvent() {
+  engine::Get().audio.Play("lose");
+  OnLose.Raise();
+}
 void EventManager::NotifyUIEvent(float p) { NotifyUI.Raise(p); }
 void EventManager::StickmanHitEvent(char16_t c, int index, int ID) { StickmanHit.Raise(c, index, ID); }
 void EventManager::SpawnEndLevelCoins() { OnPrepareEndLevel.Raise(); }

@@ -10,6 +10,7 @@ void Coin::Reflect(engine::TypeBuilder<Coin>& b) { b.State("bSpent", &Coin::spen
 void Coin::OnTriggerEnter(engine::Collider& other) {
   if (spent_ || !other.Object().CompareTag("PlayerStickman")) return;
   if (engine::SceneObject* effect = Object().Child(1)) effect->SetActive(true);
+  engine::Get().audio.Play("coin");
   if (EndLevelManager* manager = EndLevelManager::Instance.Get())
     manager->IncreaseCoinCount();
   else

@@ -53,6 +53,7 @@ void Stickman::Hit() {
   parentID.reset();
   if (Object().CompareTag("PlayerStickman")) Object().SetTag("Untagged");
   if (bHitEndLevelStep) return;
+  engine::Get().audio.Play("knockout");
   if (!ragdollController) BindRagdoll();
   if (ragdollController) ragdollController->SetLifeState(engine::RagdollLifeState::Dead);
   // The renderer's own copy of its material, so that the others keep their colour.

@@ -72,6 +72,7 @@ void UIManager::SendCoinSprite(int index, const engine::Vec3& from) {
 
 void UIManager::CoinSpriteHome() {
   ++arrivedSprites_;
+  engine::Get().audio.Play("coin");  // the mixer keeps a shower of them to a few voices
   if (arrivedSprites_ == spriteCount_) Invoke("GoToNextLevel", 1);
 }
 
