@@ -30,6 +30,18 @@ static Mat4 InverseOrUnscaled(const SceneObject& parent) {
   return glm::inverse(Compose(parent.Position(), parent.Rotation(), Vec3(1)));
 }
 
+void PoseSource::Owe(SceneObject& bone, PoseSource* source) {
+  // A bone two animators drive: the earlier one's pose is written first, as it would have been.
+  if (bone.owedPose_ && bone.owedPose_ != source) bone.owedPose_->SettlePose();
+  bone.owedPose_ = source;
+  bone.MarkTransformDirty();
+}
+
+void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) {
+  bone.localRotation_ = glm::normalize(localRotation);
+  bone.owedPose_ = nullptr;
+}
+
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
 
 SceneObject::~SceneObject() { MarkDead(); }
@@ -89,6 +101,7 @@ bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  Settle();
   const Mat4 world = LocalToWorld();
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
@@ -149,6 +162,7 @@ void SceneObject::SetLocalPosition(const Vec3& p) {
   MarkTransformDirty();
 }
 void SceneObject::SetLocalRotation(const Quat& q) {
+  Settle();
   localRotation_ = glm::normalize(q);
   MarkTransformDirty();
 }
@@ -157,6 +171,7 @@ void SceneObject::SetLocalScale(const Vec3& s) {
   MarkTransformDirty();
 }
 void SceneObject::SetLocalPose(const Vec3& p, const Quat& q) {
+  Settle();
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
   MarkTransformDirty();
@@ -164,6 +179,7 @@ void SceneObject::SetLocalPose(const Vec3& p, const Quat& q) {
 
 const Mat4& SceneObject::LocalToWorld() const {
   if (worldDirty_) {
+    Settle();
     Mat4 local = Compose(localPosition_, localRotation_, localScale_);
     localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
     worldDirty_ = false;
@@ -176,8 +192,8 @@ Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat SceneObject::Rotation() const {
-  Quat q = localRotation_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+  Quat q = LocalRotation();
+  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->LocalRotation() * q;
   return q;
 }
 
@@ -193,11 +209,13 @@ void SceneObject::SetPosition(const Vec3& p) {
 }
 
 void SceneObject::SetRotation(const Quat& q) {
+  Settle();
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
   MarkTransformDirty();
 }
 
 void SceneObject::SetPose(const Vec3& p, const Quat& q) {
+  Settle();
   if (parent_) {
     localPosition_ = Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1));
     localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);

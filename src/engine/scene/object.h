@@ -14,6 +14,22 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
+
+// Something that owes bones their local rotations: an animator that has worked out which pose is
+// due this frame but writes it only when something reads one of those bones (drawing, a dump, the
+// ragdoll, a child's world pose). Owing marks the bone's transform changed at once, exactly as
+// the write would, so versions and dirty flags are the same as if it had been written; any read
+// or write of the bone's rotation, or of a descendant's world pose, settles the debt first.
+class PoseSource {
+ public:
+  virtual void SettlePose() = 0;
+
+ protected:
+  ~PoseSource() = default;
+  static void Owe(SceneObject& bone, PoseSource* source);
+  static void Pay(SceneObject& bone, const Quat& localRotation);
+};
 
 class SceneObject : public Tracked {
  public:
@@ -56,13 +72,16 @@ class SceneObject : public Tracked {
 
   // --- transform ------------------------------------------------------------------------------
   const Vec3& LocalPosition() const { return localPosition_; }
-  const Quat& LocalRotation() const { return localRotation_; }
+  const Quat& LocalRotation() const {
+    Settle();
+    return localRotation_;
+  }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   void SetLocalPose(const Vec3& p, const Quat& q);
-  Vec3 LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
+  Vec3 LocalEulerAngles() const { return ToEulerDegrees(LocalRotation()); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(EulerDegrees(e)); }
 
   Vec3 Position() const;
@@ -110,7 +129,12 @@ class SceneObject : public Tracked {
  private:
   friend class Scene;
   friend class SceneBuilder;
+  friend class PoseSource;
   void MarkTransformDirty();
+  // Has a pose owed to this object's rotation written.
+  void Settle() const {
+    if (owedPose_) owedPose_->SettlePose();
+  }
   void LinkChild(SceneObject* child);
   void UnlinkChild(SceneObject* child);
   void UpdateActiveInHierarchy(bool parentActive);
@@ -136,6 +160,7 @@ class SceneObject : public Tracked {
   mutable Mat4 localToWorld_{1.0f};
   mutable bool worldDirty_ = true;
   uint64_t transformVersion_ = 0;
+  PoseSource* owedPose_ = nullptr;
 
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -202,6 +227,10 @@ T* SceneObject::AddComponent() {
   raw->SetType(&TypeOf<T>());
   AddComponent(std::move(owned));
   return raw;
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
 }
 
 template <class U>
