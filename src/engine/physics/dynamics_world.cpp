@@ -80,19 +80,54 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
 
 DynamicsWorld::~DynamicsWorld() = default;
 
+namespace {
+// A proxy whose mask takes no group present in the world can never pass the pair filter.
+bool MeetsNothing(const btBroadphaseProxy* p, uint32_t presentGroups) {
+  return p &&
+         (p->m_collisionFilterGroup == 0 || (static_cast<uint32_t>(p->m_collisionFilterMask) & presentGroups) == 0);
+}
+}  // namespace
+
 void DynamicsWorld::updateAabbs() {
   BT_PROFILE("updateAabbs");
+  // Bullet would move every active proxy in the dynamic tree and search the trees for its
+  // overlaps each step, also for those no filter will ever accept: a body without colliders
+  // (group 0: an army's kinematic slot anchors) or one whose layer ignores every layer in the
+  // world (the spring slots' capsules). Those are hundreds, moving with their army, packed as
+  // tightly as the stickmen; left alone, their bounds stay where they were and Bullet parks them
+  // in the static tree. Whether a proxy meets nothing is decided again every step, against every
+  // group present, so one that could meet a newcomer is brought up to date before the pair search.
+  uint32_t present = 0;
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (const btBroadphaseProxy* p = m_collisionObjects[i]->getBroadphaseHandle())
+      present |= static_cast<uint32_t>(p->m_collisionFilterGroup);
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
     if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-    // A body without colliders is in group 0: no pair filter and no ray ever accepts it, yet
-    // Bullet would still move its proxy in the dynamic tree and search the trees for overlaps
-    // each step (an army's kinematic slot anchors, hundreds of them, all moving). Left alone,
-    // its bounds go stale where it was added and Bullet parks it in the static tree.
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (p && p->m_collisionFilterGroup == 0) continue;
+    if (MeetsNothing(p, present)) {
+      skippedGroups_ |= static_cast<uint32_t>(p->m_collisionFilterGroup);
+      continue;
+    }
     updateSingleAabb(o);
   }
+}
+
+void DynamicsWorld::RefreshSkippedForRay(uint32_t layerMask) {
+  // Rays go by the ray's mask, not the pair filter: a skipped proxy can still be hit.
+  if (!(skippedGroups_ & layerMask)) return;
+  uint32_t stillSkipped = 0;
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    if (!p) continue;
+    const uint32_t group = static_cast<uint32_t>(p->m_collisionFilterGroup);
+    if (group & layerMask)
+      updateSingleAabb(o);
+    else
+      stillSkipped |= group & skippedGroups_;
+  }
+  skippedGroups_ = stillSkipped;
 }
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {

@@ -4,6 +4,7 @@
 // (private to the physics module).
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace engine::physics_detail {
@@ -19,8 +20,10 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config);
   ~DynamicsWorld() override;
 
-  // As Bullet's, but skips group-0 proxies (collider-less bodies); see the .cpp.
+  // As Bullet's, but skips the proxies that can pair with nothing in the world; see the .cpp.
   void updateAabbs() override;
+  // Brings the bounds of those skipped proxies that a ray with `layerMask` may hit up to date.
+  void RefreshSkippedForRay(uint32_t layerMask);
 
  protected:
   void solveConstraints(btContactSolverInfo& solverInfo) override;
@@ -28,6 +31,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
  private:
   struct IslandSolver;
   std::unique_ptr<IslandSolver> islands_;  // kept across steps, as Bullet keeps its own, for its buffers
+  uint32_t skippedGroups_ = 0;             // groups of proxies whose bounds were left stale
 };
 
 }  // namespace engine::physics_detail

@@ -313,6 +313,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   const Vec3 dir = direction / len;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   RayCollector cb(layerMask, true);
+  static_cast<DynamicsWorld&>(*dynamics_).RefreshSkippedForRay(layerMask);
   dynamics_->rayTest(from, to, cb);
   for (auto& h : cb.hits) {
     RaycastHit hit;
