@@ -57,7 +57,7 @@ struct BareArmy {
     return bodies.back().get();
   }
 
-  BareArmy(int tower, int ground, int perRing, bool ourIslands) {
+  BareArmy(int tower, int ground, int perRing, bool ourIslands, bool springs, bool triggers) {
     broadphase.m_deferedcollide = true;
     if (ourIslands)
       world = std::make_unique<engine::physics_detail::DynamicsWorld>(&dispatcher, &broadphase, &solver, &config);
@@ -85,6 +85,7 @@ struct BareArmy {
     const int trigger = btCollisionObject::CF_NO_CONTACT_RESPONSE | kinematic;
     for (int i = 0; i < tower; ++i) {
       const btVector3 offset(0, static_cast<float>(i) + 0.5f, 0);
+      if (!triggers) continue;
       Slot s{nullptr, nullptr, Add(towerCapsule, 0, offset, trigger, kGroupSlot, kGroupGround),
              Add(stickmanCapsule, 0, offset, trigger, kGroupStickman, 0), offset};
       slots.push_back(s);
@@ -96,13 +97,20 @@ struct BareArmy {
       const btVector3 offset(radius * std::cos(angle), 0, radius * std::sin(angle));
       Slot s{};
       s.offset = offset;
+      if (!springs) {
+        if (!triggers) continue;
+        s.slotCapsule = Add(stickmanCapsule, 0, offset, trigger, kGroupStickman, 0);
+        s.stickman = s.slotCapsule;
+        slots.push_back(s);
+        continue;
+      }
       s.anchor = Add(empty, 0, offset, kinematic, 0, 0);
       s.spring = Add(springCapsule, 1, offset + btVector3(0, 0.5f, 0), 0, kGroupSpring, 0);
       s.spring->setAngularFactor(0);
       s.spring->setGravity(btVector3(0, 0, 0));
       s.spring->setFlags(s.spring->getFlags() | BT_DISABLE_WORLD_GRAVITY);
       s.spring->setSleepingThresholds(0.05f, 0.05f);
-      s.stickman = Add(stickmanCapsule, 0, offset + btVector3(0, 0.5f, 0), trigger, kGroupStickman, 0);
+      if (triggers) s.stickman = Add(stickmanCapsule, 0, offset + btVector3(0, 0.5f, 0), trigger, kGroupStickman, 0);
       btTransform frame;
       frame.setIdentity();
       auto joint = std::make_unique<btGeneric6DofSpring2Constraint>(*s.anchor, *s.spring, frame, frame);
@@ -132,8 +140,7 @@ struct BareArmy {
       t.setOrigin(s.offset + btVector3(sway, 0, z));
       if (s.anchor) {
         s.anchor->setWorldTransform(t);
-        btTransform st = s.spring->getWorldTransform();
-        s.stickman->setWorldTransform(st);
+        if (s.stickman) s.stickman->setWorldTransform(s.spring->getWorldTransform());
       } else {
         s.slotCapsule->setWorldTransform(t);
         s.stickman->setWorldTransform(t);
@@ -145,7 +152,7 @@ struct BareArmy {
 
 void BareBulletArmy(benchmark::State& state) {
   BareArmy army(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)), static_cast<int>(state.range(2)),
-                state.range(3) != 0);
+                state.range(3) != 0, state.range(4) != 0, state.range(5) != 0);
   for (int i = 0; i < 50; ++i) army.Step();
   for (auto _ : state) army.Step();
   state.counters["step_us"] =
@@ -155,13 +162,21 @@ void BareBulletArmy(benchmark::State& state) {
   state.counters["objects"] = army.world->getNumCollisionObjects();
 }
 
-// Tower, ground, ground slots per ring; 0 for Bullet's own world, 1 for the engine's (the same
-// world but for its lookup of an island's joints, which in Bullet's is quadratic in the joints).
+// Tower, ground, ground slots per ring; then
+//   world     0 for Bullet's own world class, 1 for the engine's (the same world but for its
+//             lookup of an island's joints, which in Bullet's is quadratic in the joints)
+//   springs   1: the spring slots as Bullet bodies on joints; 0: none (the stickmen carried along)
+//   triggers  1: the stickmen's and tower slots' trigger capsules; 0: none
+// The rows without springs or triggers show what each costs: the floor a cheaper mechanism for
+// it could reach.
 BENCHMARK(BareBulletArmy)
-    ->Args({20, 100, 20, 0})
-    ->Args({20, 100, 20, 1})
-    ->Args({20, 400, 40, 0})
-    ->Args({20, 400, 40, 1})
+    ->ArgNames({"tower", "ground", "per_ring", "world", "springs", "triggers"})
+    ->Args({20, 100, 20, 0, 1, 1})
+    ->Args({20, 100, 20, 1, 1, 1})
+    ->Args({20, 100, 20, 1, 0, 1})
+    ->Args({20, 100, 20, 1, 1, 0})
+    ->Args({20, 400, 40, 0, 1, 1})
+    ->Args({20, 400, 40, 1, 1, 1})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
