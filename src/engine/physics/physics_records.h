@@ -77,6 +77,7 @@ struct ColliderRecord {
   Mode mode = Mode::Detached;
   BodyRecord* owner = nullptr;
   uint64_t ownerEpoch = 0;
+  uint64_t ownerHierarchy = 0;
   uint64_t seenVersion = 0;
   ShapeDesc desc;
   bool trigger = false;

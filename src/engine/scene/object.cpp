@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 uint64_t g_transformEpoch = 1;
+uint64_t g_hierarchyEpoch = 1;
 
 Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
   Mat4 m = glm::mat4_cast(q);
@@ -21,13 +22,19 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 }  // namespace
 
-// The world-to-local matrix of `parent`. Under a parent scaled to zero (a panel popping in from
-// nothing) the true inverse does not exist; placing by its position and rotation alone keeps the
-// child's numbers finite and puts it where it will be once the parent has grown.
-static Mat4 InverseOrUnscaled(const SceneObject& parent) {
-  const Mat4& m = parent.LocalToWorld();
-  if (std::abs(glm::determinant(m)) > 1e-12f) return glm::inverse(m);
-  return glm::inverse(Compose(parent.Position(), parent.Rotation(), Vec3(1)));
+// The world-to-local matrix of this object as a parent. Under a parent scaled to zero (a panel
+// popping in from nothing) the true inverse does not exist; placing by its position and rotation
+// alone keeps the child's numbers finite and puts it where it will be once the parent has grown.
+// Kept until the world transform changes: the children of one parent (an army's slots, its
+// stickmen) are placed against the same matrix many times a step.
+const Mat4& SceneObject::ParentSpace() const {
+  if (worldDirty_ || !parentSpaceValid_) {
+    const Mat4& m = LocalToWorld();
+    parentSpace_ = std::abs(glm::determinant(m)) > 1e-12f ? glm::inverse(m)
+                                                          : glm::inverse(Compose(Position(), Rotation(), Vec3(1)));
+    parentSpaceValid_ = true;
+  }
+  return parentSpace_;
 }
 
 void PoseSource::Owe(SceneObject& bone, PoseSource* source) {
@@ -83,12 +90,16 @@ int SceneObject::SiblingIndex() const {
   return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+uint64_t SceneObject::HierarchyEpoch() { return g_hierarchyEpoch; }
+
 void SceneObject::LinkChild(SceneObject* child) {
+  ++g_hierarchyEpoch;
   children_.push_back(child);
   child->parent_ = this;
 }
 
 void SceneObject::UnlinkChild(SceneObject* child) {
+  ++g_hierarchyEpoch;
   std::erase(children_, child);
   child->parent_ = nullptr;
 }
@@ -109,7 +120,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent) parent->LinkChild(this);
   if (keepWorldPose) {
     if (parent) {
-      localPosition_ = Vec3(InverseOrUnscaled(*parent) * world[3]);
+      localPosition_ = Vec3(parent->ParentSpace() * world[3]);
       localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
       Vec3 ps = parent->LossyScale();
       localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
@@ -148,6 +159,7 @@ void SceneObject::MarkTransformDirty() {
   transformVersion_ = ++g_transformEpoch;
   if (worldDirty_) return;  // the subtree below is dirty already
   worldDirty_ = true;
+  parentSpaceValid_ = false;
   for (SceneObject* c : children_) c->MarkTransformDirty();
 }
 
@@ -204,7 +216,7 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 void SceneObject::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1)) : p;
+  localPosition_ = parent_ ? Vec3(parent_->ParentSpace() * Vec4(p, 1)) : p;
   MarkTransformDirty();
 }
 
@@ -217,7 +229,7 @@ void SceneObject::SetRotation(const Quat& q) {
 void SceneObject::SetPose(const Vec3& p, const Quat& q) {
   Settle();
   if (parent_) {
-    localPosition_ = Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1));
+    localPosition_ = Vec3(parent_->ParentSpace() * Vec4(p, 1));
     localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
   } else {
     localPosition_ = p;

@@ -69,6 +69,9 @@ class SceneObject : public Tracked {
   bool IsDescendantOf(const SceneObject* ancestor) const;
   // A descendant by a "/"-separated path of names ("Body/Head").
   SceneObject* FindChild(std::string_view path) const;
+  // Changes whenever any object anywhere gains or loses a child, so that what depends on the
+  // hierarchy alone (which body owns a collider) is looked up again only then.
+  static uint64_t HierarchyEpoch();
 
   // --- transform ------------------------------------------------------------------------------
   const Vec3& LocalPosition() const { return localPosition_; }
@@ -131,6 +134,7 @@ class SceneObject : public Tracked {
   friend class SceneBuilder;
   friend class PoseSource;
   void MarkTransformDirty();
+  const Mat4& ParentSpace() const;
   // Has a pose owed to this object's rotation written.
   void Settle() const {
     if (owedPose_) owedPose_->SettlePose();
@@ -159,6 +163,8 @@ class SceneObject : public Tracked {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 localToWorld_{1.0f};
   mutable bool worldDirty_ = true;
+  mutable Mat4 parentSpace_{1.0f};
+  mutable bool parentSpaceValid_ = false;
   uint64_t transformVersion_ = 0;
   PoseSource* owedPose_ = nullptr;
 
