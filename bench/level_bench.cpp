@@ -7,6 +7,8 @@
 //
 // Counters:
 //   realtime_factor   game seconds per wall second (the goal: 200 or more on one core)
+//   realtime_factor_cpu  the same per second of this thread's CPU time (what one core would give
+//                     without other processes taking turns on it)
 //   game_s            game seconds the run lasted; frames, the frames it took
 //   frame_us          mean wall time of a frame; median_frame_us, its median
 //   stickmen_start    the army at the start; stickmen_end, at the end
@@ -18,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -43,6 +46,14 @@ using Clock = std::chrono::steady_clock;
 constexpr float kDt = 1.0f / 60;
 constexpr double kStartAt = 0.5;   // seconds: the start button
 constexpr double kGiveUpAt = 240;  // seconds: a level that has not ended by then is broken
+
+// This thread's CPU time: on a shared machine the wall clock also counts the time other
+// processes held the core.
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 std::string FixturePath() {
   return (std::filesystem::path(STICKSTACK_CONTENT_DIR) / ".." / "bench" / "data" / "level_bench.json").string();
@@ -102,7 +113,7 @@ void Play(engine::Engine& e, long frame) {
 void LevelRun(benchmark::State& state) {
   const int ground = static_cast<int>(state.range(0));
   const int perRing = static_cast<int>(state.range(1));
-  double gameSeconds = 0, wallSeconds = 0, frames = 0, medianUs = 0, startCount = 0, endCount = 0;
+  double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0, frames = 0, medianUs = 0, startCount = 0, endCount = 0;
 #ifdef LEVEL_BENCH_HAS_STAGES
   engine::FrameStageTimes stages;
 #endif
@@ -125,6 +136,7 @@ void LevelRun(benchmark::State& state) {
     engine::AttachFrameStageTimes(&stages);
 #endif
     const auto t0 = Clock::now();
+    const double cpu0 = ThreadCpuSeconds();
     long frame = 0;
     bool started = false;
     for (; frame * kDt < kGiveUpAt; ++frame) {
@@ -136,6 +148,7 @@ void LevelRun(benchmark::State& state) {
       if (started && (!army.bCanMove || !army.bIsAlive)) break;
     }
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    const double cpu = ThreadCpuSeconds() - cpu0;
 #ifdef LEVEL_BENCH_HAS_STAGES
     engine::AttachFrameStageTimes(nullptr);
 #endif
@@ -147,6 +160,7 @@ void LevelRun(benchmark::State& state) {
     }
     gameSeconds += static_cast<double>(frame + 1) * kDt;
     wallSeconds += wall;
+    cpuSeconds += cpu;
     frames += static_cast<double>(frame + 1);
     std::sort(frameUs.begin(), frameUs.end());
     medianUs += frameUs[frameUs.size() / 2];
@@ -157,6 +171,7 @@ void LevelRun(benchmark::State& state) {
   }
   const double n = std::max(runs, 1);
   state.counters["realtime_factor"] = gameSeconds / wallSeconds;
+  state.counters["realtime_factor_cpu"] = gameSeconds / cpuSeconds;
   state.counters["game_s"] = gameSeconds / n;
   state.counters["frames"] = frames / n;
   state.counters["frame_us"] = wallSeconds * 1e6 / frames;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/physics/physics_records.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -101,31 +103,48 @@ void DynamicsWorld::updateAabbs() {
   for (int i = 0; i < m_collisionObjects.size(); ++i)
     if (const btBroadphaseProxy* p = m_collisionObjects[i]->getBroadphaseHandle())
       present |= static_cast<uint32_t>(p->m_collisionFilterGroup);
+  // A group new to the world: a proxy left behind may have gone to sleep since, its bounds still
+  // where it was; any that can meet the newcomers is put right whatever its state.
+  const uint32_t arrived = present & ~lastPresent_;
+  lastPresent_ = present;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
-    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
+    const bool stale = o->getUserIndex2() & kFlagStaleBounds;
+    if (stale && arrived && (static_cast<uint32_t>(p->m_collisionFilterMask) & arrived)) {
+      Refresh(o);
+      continue;
+    }
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
     if (MeetsNothing(p, present)) {
+      o->setUserIndex2(o->getUserIndex2() | kFlagStaleBounds);
       skippedGroups_ |= static_cast<uint32_t>(p->m_collisionFilterGroup);
       continue;
     }
-    updateSingleAabb(o);
+    if (stale)
+      Refresh(o);
+    else
+      updateSingleAabb(o);
   }
 }
 
+void DynamicsWorld::Refresh(btCollisionObject* o) {
+  o->setUserIndex2(o->getUserIndex2() & ~kFlagStaleBounds);
+  updateSingleAabb(o);
+}
+
 void DynamicsWorld::RefreshSkippedForRay(uint32_t layerMask) {
-  // Rays go by the ray's mask, not the pair filter: a skipped proxy can still be hit.
+  // Rays go by the ray's mask, not the pair filter: a proxy left behind can still be hit.
   if (!(skippedGroups_ & layerMask)) return;
   uint32_t stillSkipped = 0;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
-    const btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (!p) continue;
-    const uint32_t group = static_cast<uint32_t>(p->m_collisionFilterGroup);
+    if (!(o->getUserIndex2() & kFlagStaleBounds)) continue;
+    const uint32_t group = static_cast<uint32_t>(o->getBroadphaseHandle()->m_collisionFilterGroup);
     if (group & layerMask)
-      updateSingleAabb(o);
+      Refresh(o);
     else
-      stillSkipped |= group & skippedGroups_;
+      stillSkipped |= group;
   }
   skippedGroups_ = stillSkipped;
 }

@@ -29,9 +29,11 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void solveConstraints(btContactSolverInfo& solverInfo) override;
 
  private:
+  void Refresh(btCollisionObject* o);  // bounds brought up to date, no longer left behind
   struct IslandSolver;
   std::unique_ptr<IslandSolver> islands_;  // kept across steps, as Bullet keeps its own, for its buffers
   uint32_t skippedGroups_ = 0;             // groups of proxies whose bounds were left stale
+  uint32_t lastPresent_ = 0;               // the groups in the world at the last bounds update
 };
 
 }  // namespace engine::physics_detail

@@ -50,5 +50,27 @@ TEST_F(UnpairedBoundsTest, ANewcomerItCanMeetStillGetsItsEntry) {
   EXPECT_EQ(Count("Coin enter Stickman"), 1u);
 }
 
+TEST_F(UnpairedBoundsTest, OneThatFellAsleepWhereNothingCouldMeetItIsFoundByANewcomer) {
+  // A spring slot's body drifts away and comes to rest while no layer it meets is in the world.
+  SceneObject* slot = Make("Slot", {0, 0, 0});
+  slot->SetLayer(Layer("SpringSlot"));
+  engine::Rigidbody* body = Body(slot, false, false);
+  body->drag = 2;
+  Sphere(slot, 0.3f, false);
+  Log(slot);
+  Step();
+  body->SetVelocity({0, 0, 4});
+  Step(400);  // eight seconds: stopped and asleep
+  const Vec3 at = slot->Position();
+  ASSERT_GT(at.z, 1.0f);
+  // Something on a layer it does meet arrives where it lies.
+  SceneObject* probe = Make("Probe", at);
+  probe->SetLayer(Layer("Water"));
+  Body(probe, true, false);
+  Sphere(probe, 0.3f, true);
+  Step(2);
+  EXPECT_EQ(Count("Slot enter Probe"), 1u);
+}
+
 }  // namespace
 }  // namespace physics_test
