@@ -149,6 +149,20 @@ void DynamicsWorld::RefreshSkippedForRay(uint32_t layerMask) {
   skippedGroups_ = stillSkipped;
 }
 
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  // Bullet works out every kinematic object's velocity from its last move, for the contacts and
+  // joints it pushes. A trigger that follows its body (every stickman of an army) has neither:
+  // no contact response and no joint, and the sync places it with its previous pose equal to
+  // its new one, so there is nothing for it to keep either.
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    if ((body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && body->getNumConstraintRefs() == 0)
+      continue;
+    body->saveKinematicState(timeStep);
+  }
+}
+
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {
   BT_PROFILE("solveConstraints");
   // The same sort as Bullet's, so the joints reach the solver in the same order.

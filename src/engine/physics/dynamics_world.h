@@ -27,6 +27,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  protected:
   void solveConstraints(btContactSolverInfo& solverInfo) override;
+  // As Bullet's, but without the velocities of kinematic triggers, which nothing reads.
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
   void Refresh(btCollisionObject* o);  // bounds brought up to date, no longer left behind
