@@ -1,10 +1,12 @@
 // CPU cost of drawing a crowd: 300 animated stickmen (the game's body template, running) rendered
 // offscreen. Reports the time spent reading the scene into the draw list (prepare) and issuing the
-// GL calls (submit) per frame, and the number of draw calls, which must not grow with the crowd.
+// GL calls (submit) per frame, and the number of draw calls, which must not grow with the crowd;
+// also the game's own frame (simulate) and the CPU time of a shown frame (simulate + prepare).
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -12,11 +14,11 @@
 #include "engine/anim/anim.h"
 #include "engine/engine.h"
 #include "engine/render/render.h"
+#include "support/allocation_counter.h"
 #include "view/gl_context.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
 #include "view/scene_drawer.h"
-#include "support/allocation_counter.h"
 
 using bench_support::g_allocations;
 
@@ -62,11 +64,15 @@ void BM_RenderStickmen(benchmark::State& state) {
   view::SceneDrawer drawer;  // the preparation alone, for its allocations
   view::DrawList list;
   const float aspect = static_cast<float>(target.Width()) / static_cast<float>(target.Height());
-  double prepare = 0, submit = 0;
+  double prepare = 0, submit = 0, simulate = 0;
   long frames = 0, prepareAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine.Frame(1.0f / 60);  // the animator poses every bone: not part of the drawing cost
+    // The game's frame is timed on its own: the animators fix their poses there, and the bones
+    // are worked out when the drawing reads them, so the poses' cost is in prepare_ms.
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.Frame(1.0f / 60);
+    simulate += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     state.ResumeTiming();
     presenter.Draw(engine, target.Width(), target.Height());
     state.PauseTiming();
@@ -80,6 +86,9 @@ void BM_RenderStickmen(benchmark::State& state) {
     ++frames;
   }
   view::Offscreen::Unbind();
+  state.counters["simulate_ms"] = simulate / static_cast<double>(frames);
+  // What a shown frame costs the CPU: the game's frame and preparing its draws (goal: <= 4 ms).
+  state.counters["cpu_frame_ms"] = (simulate + prepare) / static_cast<double>(frames);
   state.counters["prepare_ms"] = prepare / static_cast<double>(frames);
   state.counters["submit_ms"] = submit / static_cast<double>(frames);
   state.counters["draw_calls"] = presenter.Stats().drawCalls;

@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "game/flow/prefs_limits.h"
 #include "game/register.h"
+#include "runner/contact_check.h"
 #include "runner/state_dump.h"
 
 namespace runner {
@@ -238,6 +239,9 @@ int RunCheck(const Options& options) {
     std::fprintf(stderr, "%zu error(s)\n", errors.size());
     return 1;
   }
+  // Not an error: the content loads and runs, but a contact the game reacts to can never happen.
+  for (const std::string& w : CheckLayerContacts(eo.contentDir, engine.content.layers))
+    std::fprintf(stderr, "warning: %s\n", w.c_str());
   std::printf("content OK: %d scenes in the build\n", engine.content.SceneCount());
   return 0;
 }
