@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/camera/camera_brain.h"
+#include "game/army/army_level_coins.h"
 #include "game/army/stickman_army.h"
 #include "game/stickman/stickman.h"
 
@@ -231,8 +232,9 @@ void StickmanArmy::TowerHitStepObstacleResponse() {
   }
   engine::GetLog().Info("J : " + std::to_string(p) + " " + std::to_string(n));
   Object().Translate({0, aheadStepHeight, 0});  // onto the step
-  // Climbing a step of the end-of-level staircase also raises the coin multiplier; that is the
-  // end-of-level manager's to do, and there is none yet.
+  // Each step of the end-of-level staircase that the tower climbs raises the coin multiplier.
+  if (bIsPlayingEndLevel)
+    if (ArmyLevelCoins* coins = ArmyLevelCoins::Live()) coins->IncreaseCoinMultiplier();
   if (Stickman* bottom = StickmanAt(stickmanOnTower, 0))
     bottom->ChangeAnimStateTrigger(GetTowerListCount() == 1 ? StickmanAnimState::Run : StickmanAnimState::CarryRun);
   towerStickmanHitIndexes.clear();
