@@ -162,6 +162,15 @@ engine::Routine StickmanArmy::SlideTower(int cIndex, int nIndex, engine::Ref<eng
     co_await engine::EndOfFrame{};
   }
   if (!stickman || !slotExists()) co_return;
+  // A step's response takes over from a slide under way and repacks the tower beneath it. Then the
+  // stickman no longer stands at cIndex, or another one stands at nIndex, and moving it would drop
+  // a stickman from the list (the counters still counting it) or list one twice; the repacking has
+  // placed everyone already.
+  const auto listedAt = [&](int i) {
+    return i >= 0 && i < static_cast<int>(stickmanOnTower.size()) ? stickmanOnTower[static_cast<size_t>(i)].Get()
+                                                                    : nullptr;
+  };
+  if (listedAt(cIndex) != stickman.Get() || (listedAt(nIndex) && listedAt(nIndex) != stickman.Get())) co_return;
   if (auto* s = stickman->GetComponent<Stickman>()) s->SetTowerIndex(nIndex);
   stickmanOnTower[static_cast<size_t>(nIndex)] = stickman;
   if (cIndex >= 0 && cIndex < static_cast<int>(stickmanOnTower.size()) && cIndex != nIndex)
