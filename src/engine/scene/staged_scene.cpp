@@ -26,6 +26,7 @@ bool StagedScene::Take(SceneBuilder& builder, bool ok) {
 bool StagedScene::StageFile(Content& content, const std::string& file, Scene& scratch,
                             std::vector<ContentError>& errors) {
   Clear();
+  content_ = &content;
   file_ = file;
   const size_t before = errors.size();
   if (!content.ParseScene(file, scene_, errors)) return false;
@@ -38,6 +39,7 @@ bool StagedScene::StageFile(Content& content, const std::string& file, Scene& sc
 bool StagedScene::StageTemplate(Content& content, const std::string& file, Scene& scratch,
                                 std::vector<ContentError>& errors) {
   Clear();
+  content_ = &content;
   file_ = file;
   const size_t before = errors.size();
   template_ = content.LoadTemplate(file, errors);
@@ -67,10 +69,14 @@ std::string StagedScene::PathOf(const SceneObject& o) {
   return path;
 }
 
-std::string StagedScene::FileOf(const SceneObject& o, const Component* component, const std::string& field) const {
+const ObjectSpec* StagedScene::SpecOf(const SceneObject& o) const {
   auto it = std::find_if(objects_.begin(), objects_.end(), [&](auto& s) { return s.get() == &o; });
-  if (it == objects_.end()) return file_;
-  const ObjectSpec* spec = specs_[static_cast<size_t>(it - objects_.begin())];
+  return it == objects_.end() ? nullptr : specs_[static_cast<size_t>(it - objects_.begin())];
+}
+
+std::string StagedScene::FileOf(const SceneObject& o, const Component* component, const std::string& field) const {
+  const ObjectSpec* spec = SpecOf(o);
+  if (!spec) return file_;
   if (component && !field.empty()) {
     const auto& all = o.Components();
     auto c = std::find_if(all.begin(), all.end(), [&](auto& x) { return x.get() == component; });
@@ -82,6 +88,40 @@ std::string StagedScene::FileOf(const SceneObject& o, const Component* component
     }
   }
   return spec->file.empty() ? file_ : spec->file;
+}
+
+namespace {
+
+// Whether two specs agree on one of an object's own keys (any other key: they do).
+bool SameKey(const ObjectSpec& a, const ObjectSpec& b, const std::string& key) {
+  if (key == "tag") return a.tag == b.tag;
+  if (key == "layer") return a.layer == b.layer;
+  if (key == "active") return a.active == b.active;
+  if (key == "position") return a.position == b.position;
+  if (key == "rotation") return a.rotation == b.rotation;
+  if (key == "scale") return a.scale == b.scale;
+  return true;
+}
+
+}  // namespace
+
+std::string StagedScene::FileOfKey(const SceneObject& o, const std::string& key) const {
+  const ObjectSpec* spec = SpecOf(o);
+  if (!spec) return file_;
+  // An instance keeps its template's file as its own; the keys it changes were written where
+  // the instance stands: the file of the object holding it, or this file at the top.
+  if (spec->instanceRoot && !spec->group && content_) {
+    std::vector<ContentError> ignored;  // the template loaded once already, for the staging
+    auto original = content_->LoadTemplate(spec->file, ignored);
+    if (original && !original->group && !SameKey(*original, *spec, key)) return FileThatPlaced(o);
+  }
+  return spec->file.empty() ? file_ : spec->file;
+}
+
+std::string StagedScene::FileThatPlaced(const SceneObject& o) const {
+  const ObjectSpec* spec = SpecOf(o);
+  if (spec && spec->instanceRoot) return o.Parent() ? FileOf(*o.Parent()) : file_;
+  return FileOf(o);
 }
 
 }  // namespace engine

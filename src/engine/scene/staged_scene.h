@@ -42,11 +42,19 @@ class StagedScene {
   // The file that wrote the object, or, given a component and one of its fields, the file that set
   // that field (a template instance's override sets it in the file holding the instance).
   std::string FileOf(const SceneObject& o, const Component* component = nullptr, const std::string& field = "") const;
+  // The file that set one of the object's own keys ("tag", "layer", "active", ...): for an instance
+  // of a template whose value differs from the template's, the file that holds the instance.
+  std::string FileOfKey(const SceneObject& o, const std::string& key) const;
+  // The file that put the object where it stands: for an instance of a template, the file that
+  // holds the instance; for any other object, the file that wrote it.
+  std::string FileThatPlaced(const SceneObject& o) const;
 
  private:
   bool Take(SceneBuilder& builder, bool ok);
   void Clear();
+  const ObjectSpec* SpecOf(const SceneObject& o) const;
 
+  Content* content_ = nullptr;
   std::string file_;
   SceneSpec scene_;                             // the specs the objects were made from stay here...
   std::shared_ptr<const ObjectSpec> template_;  // ...or here

@@ -20,6 +20,8 @@ class RuleReport {
   void File(const std::string& message) const;
   // A problem of an object; `key` is an object key ("layer", "tag") or empty.
   void Object(const engine::SceneObject& o, const std::string& key, const std::string& message) const;
+  // A problem of where an object stands (one too many, in the wrong place), in the file that put it there.
+  void Placement(const engine::SceneObject& o, const std::string& message) const;
   // A problem of one field of a component, named "Type.field", in the file that set the field.
   void Field(const engine::Component& c, const std::string& field, const std::string& message) const;
 

@@ -76,9 +76,9 @@ void CheckPlayerArmy(LevelCheck& check) {
     return;
   }
   for (size_t i = 1; i < armies.size(); ++i)
-    check.report.Object(armies[i]->Object(), "components",
-                        "a second PlayerStickmanArmy (the first is " + Quoted(armies[0]->Object()) +
-                            "): a level has one player army, and the game follows only the first");
+    check.report.Placement(armies[i]->Object(),
+                           "a second PlayerStickmanArmy (the first is " + Quoted(armies[0]->Object()) +
+                               "): a level has one player army, and the game follows only the first");
 }
 
 void CheckFinish(LevelCheck& check) {

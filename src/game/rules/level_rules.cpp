@@ -13,7 +13,11 @@ namespace rules {
 void RuleReport::File(const std::string& message) const { into_.push_back({staged_.File(), "", "", message}); }
 
 void RuleReport::Object(const engine::SceneObject& o, const std::string& key, const std::string& message) const {
-  into_.push_back({staged_.FileOf(o), engine::StagedScene::PathOf(o), key, message});
+  into_.push_back({staged_.FileOfKey(o, key), engine::StagedScene::PathOf(o), key, message});
+}
+
+void RuleReport::Placement(const engine::SceneObject& o, const std::string& message) const {
+  into_.push_back({staged_.FileThatPlaced(o), engine::StagedScene::PathOf(o), "", message});
 }
 
 void RuleReport::Field(const engine::Component& c, const std::string& field, const std::string& message) const {

@@ -80,9 +80,8 @@ void CheckStickman(const engine::Content& content, const RuleReport& report, con
   if (std::find(std::begin(kTakenLayers), std::end(kTakenLayers), layer) != std::end(kTakenLayers))
     report.Object(root, "layer",
                   "a stickman on layer \"" + layer +
-                      "\", which the contacts take for something else: the stickmen "
-                      "and towers around it would react to it as to a \"" +
-                      layer + "\"");
+                      "\", which the contacts take for something else: the stickmen and tower boxes "
+                      "around it would react to it");
 }
 
 }  // namespace
@@ -113,10 +112,9 @@ void CheckLooseStickmen(LevelCheck& check) {
     if (file == check.level.File() || check.stickmanTemplatesChecked.insert(file).second)
       CheckStickman(check.content, check.report, *stickman);
     if (!o.CompareTag("Stickman"))
-      check.report.Object(o, "tag",
-                          "a loose stickman tagged \"" + o.Tag() +
-                              "\": armies recruit only the stickmen tagged "
-                              "\"Stickman\"");
+      check.report.Object(
+          o, "tag",
+          "a loose stickman tagged \"" + o.Tag() + "\": armies recruit only the stickmen tagged \"Stickman\"");
   }
 }
 
