@@ -121,12 +121,14 @@ void ColliderOverlay::Draw(const engine::Scene& scene, const CameraView& camera)
     if (!ProjectLine(camera, line, display.x, display.y, a, b)) continue;
     dl->AddLine(ImVec2(a.x, a.y), ImVec2(b.x, b.y), line.trigger ? kTriggerColour : kSolidColour, 1.5f);
   }
-  // What the colours mean, in the top right corner.
-  const char* solid = "solid";
+  // What the colours mean, in the top left corner (under the F1 overlay when that is shown).
+  const char* solid = "solid  ";
   const char* trigger = "trigger";
-  const float x = display.x - ImGui::CalcTextSize("solid  trigger").x - 12;
-  dl->AddText(ImVec2(x, 8), kSolidColour, solid);
-  dl->AddText(ImVec2(x + ImGui::CalcTextSize("solid  ").x, 8), kTriggerColour, trigger);
+  const ImVec2 at(8, 8), solidSize = ImGui::CalcTextSize(solid), triggerSize = ImGui::CalcTextSize(trigger);
+  dl->AddRectFilled(ImVec2(at.x - 4, at.y - 3), ImVec2(at.x + solidSize.x + triggerSize.x + 4, at.y + solidSize.y + 3),
+                    IM_COL32(0, 0, 0, 150), 3);
+  dl->AddText(at, kSolidColour, solid);
+  dl->AddText(ImVec2(at.x + solidSize.x, at.y), kTriggerColour, trigger);
 }
 
 }  // namespace view

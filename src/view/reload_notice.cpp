@@ -7,6 +7,12 @@ namespace view {
 namespace {
 // A reload that went well is said for this long; problems stay until dismissed.
 constexpr double kQuietSeconds = 3;
+
+// One error as a bullet, wrapped: the lines name a file, an object and a field, and run long.
+void Item(const std::string& text) {
+  ImGui::Bullet();
+  ImGui::TextWrapped("%s", text.c_str());
+}
 }  // namespace
 
 void ReloadNotice::Show(ReloadResult result) {
@@ -38,11 +44,11 @@ void ReloadNotice::Draw() {
     } else {
       ImGui::TextColored(ImVec4(1, 0.45f, 0.4f, 1), "%s was refused; the level plays on as it was:",
                          result_.file.empty() ? "the scene" : result_.file.c_str());
-      for (const std::string& e : result_.errors) ImGui::BulletText("%s", e.c_str());
+      for (const std::string& e : result_.errors) Item(e);
     }
     if (!result_.rules.empty()) {
       ImGui::TextColored(ImVec4(1, 0.85f, 0.3f, 1), "it breaks the level rules (--check refuses it):");
-      for (const std::string& e : result_.rules) ImGui::BulletText("%s", e.c_str());
+      for (const std::string& e : result_.rules) Item(e);
     }
     ImGui::PopTextWrapPos();
   }
