@@ -116,6 +116,10 @@ class Content {
 
   bool ParseScene(const std::string& file, SceneSpec& out, std::vector<ContentError>& errors);
   std::shared_ptr<const ObjectSpec> LoadTemplate(const std::string& file, std::vector<ContentError>& errors);
+  // Forgets every template read so far, and the animator controllers, clips and materials, so that
+  // the next load reads their files again (a level reloaded while it is being designed). What a
+  // live scene already holds stays as it is.
+  void DropCaches();
 
   // Stages every object of `spec`, checks every field and reference, and only then brings the
   // objects to life in `scene`. On any error nothing is created.

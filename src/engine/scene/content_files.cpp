@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/scene/asset.h"
 #include "engine/scene/content.h"
 
 namespace engine {
@@ -138,6 +139,11 @@ bool Content::Open(const std::string& dir, std::vector<ContentError>& errors) {
     }
   }
   return errors.size() == before;
+}
+
+void Content::DropCaches() {
+  templates_.clear();
+  DropAssetCaches();
 }
 
 int Content::BuildIndexOf(const std::string& sceneName) const {

@@ -37,6 +37,7 @@ void SceneBuilder::StageIn(const ObjectSpec& spec, SceneObject* parent, Instance
   auto owned = std::make_unique<SceneObject>(&scene_, spec.name, scene_.NextObjectId());
   SceneObject* o = owned.get();
   staged_.push_back(std::move(owned));
+  stagedSpecs_.push_back(&spec);
   const std::string path = JoinPath(parentPath, spec.name);
   o->SetTag(spec.tag);
   o->SetLayer(spec.layer);
