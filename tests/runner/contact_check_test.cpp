@@ -5,9 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/scene/content.h"
 #include "support/temp_dir.h"
