@@ -58,6 +58,7 @@ void PlayerStickmanArmy::InitializeCombat(engine::SceneObject& enemy) {
   // Said (and the fallen told to wait) before the first bout runs: a bout that finds nobody to
   // fight ends the fight at once.
   engine::GetLog().Warning("Combat Started!");
+  engine::Get().audio.Play("fight");
   bAcceptEnemyStickman = false;
   ++fightNumber_;
   distanceCheckRoutine_ = StartRoutine(CombatDistanceCheck());

@@ -59,6 +59,7 @@ void PlayerStickmanArmy::TakeEnemyCrown(engine::Ref<engine::SceneObject> crownPa
   auto arrived = [crownRef, self, initialScale, swell, swellSeconds, shrinkBack] {
     if (PlayerStickmanArmy* army = self.Get()) army->bAcceptEnemyStickman = true;
     if (!crownRef) return;
+    engine::Get().audio.Play("crown");
     engine::Get()
         .tweens.Scale(crownRef.Get(), initialScale * swell, swellSeconds)
         ->OnUpdate([crownRef] { SpinAboutOwnUp(crownRef, kSwellSpinDegrees); })
