@@ -13,9 +13,11 @@
 //   Content::ParseScene, Content::LoadTemplate
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "engine/scene/content.h"
 #include "engine/scene/content_internal.h"
@@ -35,15 +37,6 @@ const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "a
                                            "scale", "components", "children", "template", "overrides"};
 const char* const kObjectKeyList =
     "name, tag, layer, active, position, rotation, scale, components, children, template, overrides";
-
-bool ReadVec3(const json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) return false;
-    out[i] = j[static_cast<size_t>(i)].get<float>();
-  }
-  return true;
-}
 
 // The component an override names: "Rigidbody" is the first Rigidbody of the object,
 // "Rigidbody#2" the second. Returns what is wrong, or an empty string.
@@ -113,6 +106,7 @@ class ObjectParser {
   bool StartInstance(const json& j, const std::string& parentPath, const std::string& name, ObjectSpec& out,
                      std::string& path);
   void ReadHeader(const json& j, ObjectSpec& out, const std::string& path);
+  void ReadTransform(const json& j, const char* key, Vec3& out, const std::string& path);
   void ReadComponents(const json& j, ObjectSpec& out, const std::string& path);
   void ApplyOverrides(const json& j, ObjectSpec& instance, const std::string& path);
   void ApplyOverride(const json& o, ObjectSpec& instance, const std::string& templateFile, const std::string& path);
@@ -232,10 +226,26 @@ void ObjectParser::ReadHeader(const json& j, ObjectSpec& out, const std::string&
     else
       Fail(path, "active", "expected true or false");
   }
-  if (j.contains("position") && !ReadVec3(j["position"], out.position)) Fail(path, "position", "expected [x, y, z]");
-  if (j.contains("rotation") && !ReadVec3(j["rotation"], out.rotation))
-    Fail(path, "rotation", "expected Euler degrees [x, y, z]");
-  if (j.contains("scale") && !ReadVec3(j["scale"], out.scale)) Fail(path, "scale", "expected [x, y, z]");
+  ReadTransform(j, "position", out.position, path);
+  ReadTransform(j, "rotation", out.rotation, path);
+  ReadTransform(j, "scale", out.scale, path);
+}
+
+void ObjectParser::ReadTransform(const json& j, const char* key, Vec3& out, const std::string& path) {
+  if (!j.contains(key)) return;
+  const bool degrees = std::string_view(key) == "rotation";
+  Vec3 v;
+  if (auto err = LoadFloats(j[key], &v.x, 3); !err.empty()) {
+    Fail(path, key, err + (degrees ? " (Euler degrees [x, y, z])" : " [x, y, z]"));
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(v[i]) <= kMaxTransformValue)) {
+      Fail(path, key,
+           "expected values from -" + FormatLimit(kMaxTransformValue) + " to " + FormatLimit(kMaxTransformValue));
+      return;
+    }
+  out = v;
 }
 
 bool ObjectParser::CheckFields(const std::string& type, const json& fields, const std::string& path,
@@ -452,9 +462,14 @@ bool Content::ParseScene(const std::string& file, SceneSpec& out, std::vector<Co
   for (auto& [key, value] : doc.items())
     if (key != "objects") errors.push_back({file, "", key, "unknown key of a scene file"});
   ObjectParser parser(*this, file, errors);
-  for (auto& o : doc["objects"]) {
-    ObjectSpec spec;
-    if (parser.Parse(o, "", spec, 0)) out.objects.push_back(std::move(spec));
+  try {
+    for (auto& o : doc["objects"]) {
+      ObjectSpec spec;
+      if (parser.Parse(o, "", spec, 0)) out.objects.push_back(std::move(spec));
+    }
+  } catch (const json::exception& e) {
+    errors.push_back(content_detail::UncheckedValue(file, e));
+    out.objects.clear();
   }
   return errors.size() == before;
 }
@@ -470,8 +485,13 @@ std::shared_ptr<const ObjectSpec> Content::LoadTemplate(const std::string& file,
   loadingTemplates_.push_back(file);
   auto spec = std::make_shared<ObjectSpec>();
   ObjectParser parser(*this, file, errors);
-  const bool ok = doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
-                                                             : parser.Parse(doc, "", *spec, 0, true);
+  bool ok = false;
+  try {
+    ok = doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
+                                                    : parser.Parse(doc, "", *spec, 0, true);
+  } catch (const json::exception& e) {
+    errors.push_back(content_detail::UncheckedValue(file, e));
+  }
   loadingTemplates_.pop_back();
   if (!ok) return nullptr;
   GatherNestedExpects(*spec, spec->expects);
