@@ -86,6 +86,18 @@ void GatherNestedExpects(const ObjectSpec& node, std::vector<ExpectedObject>& in
   }
 }
 
+// The size of what a JSON document makes, in the unit of kMaxContentSize: one for each value,
+// and one for each character of its strings and keys.
+size_t JsonSize(const json& j) {
+  if (j.is_string()) return 1 + j.get_ref<const std::string&>().size();
+  size_t n = 1;
+  if (j.is_object())
+    for (auto& [key, value] : j.items()) n += key.size() + JsonSize(value);
+  else if (j.is_array())
+    for (auto& item : j) n += JsonSize(item);
+  return n;
+}
+
 class ObjectParser {
  public:
   ObjectParser(Content& content, std::string file, std::vector<ContentError>& errors)
@@ -96,6 +108,11 @@ class ObjectParser {
   bool Parse(const json& j, const std::string& parentPath, ObjectSpec& out, int depth, bool templateRoot = false);
   // A template file {"objects": [...], "expects": [...]}.
   bool ParseGroup(const json& doc, ObjectSpec& out);
+  // Counts the file's own document; then its instances' copies are counted as they are made.
+  bool Start(const json& doc) { return Grow(JsonSize(doc), ""); }
+  // What the file has made so far, its template instances' copies included (see ObjectSpec).
+  size_t Size() const { return size_; }
+  int Height() const { return height_; }
 
  private:
   void Fail(const std::string& path, const std::string& field, const std::string& message) {
@@ -104,7 +121,7 @@ class ObjectParser {
   void CheckKeys(const json& j, const std::string& path, bool templateRoot);
   void StartObject(const json& j, const std::string& name, ObjectSpec& out, const std::string& path);
   bool StartInstance(const json& j, const std::string& parentPath, const std::string& name, ObjectSpec& out,
-                     std::string& path);
+                     std::string& path, int depth);
   void ReadHeader(const json& j, ObjectSpec& out, const std::string& path);
   void ReadTransform(const json& j, const char* key, Vec3& out, const std::string& path);
   void ReadComponents(const json& j, ObjectSpec& out, const std::string& path);
@@ -115,14 +132,32 @@ class ObjectParser {
   // Checks that `type` exists and can be created and that every field of `fields` is one a scene
   // may set. Returns false when the type is unknown (nothing more can be said of it).
   bool CheckFields(const std::string& type, const json& fields, const std::string& path, const std::string& where);
+  // Counts `n` more parts of what the file makes; false, with one error for the file, once they
+  // pass kMaxContentSize.
+  bool Grow(size_t n, const std::string& path);
 
   Content& content_;
   std::string file_;
   std::vector<ContentError>& errors_;
+  size_t size_ = 0;
+  int height_ = 0;
+  bool tooLarge_ = false;
 };
+
+bool ObjectParser::Grow(size_t n, const std::string& path) {
+  if (tooLarge_) return false;
+  size_ += n;
+  if (size_ <= kMaxContentSize) return true;
+  tooLarge_ = true;
+  Fail(path, "",
+       "the file and the templates it instantiates add up to more than " + std::to_string(kMaxContentSize) +
+           " values and characters");
+  return false;
+}
 
 bool ObjectParser::Parse(const json& j, const std::string& parentPath, ObjectSpec& out, int depth, bool templateRoot) {
   const size_t before = errors_.size();
+  if (tooLarge_) return false;
   if (!j.is_object()) {
     Fail(parentPath, "", "an object must be a JSON object");
     return false;
@@ -131,9 +166,10 @@ bool ObjectParser::Parse(const json& j, const std::string& parentPath, ObjectSpe
   std::string path = JoinPath(parentPath, name.empty() ? "?" : name);
   CheckKeys(j, path, templateRoot);
   if (j.contains("template")) {
-    if (!StartInstance(j, parentPath, name, out, path)) return false;
+    if (!StartInstance(j, parentPath, name, out, path, depth)) return false;
   } else {
     StartObject(j, name, out, path);
+    height_ = std::max(height_, depth);
   }
   if (!out.group) {
     ReadHeader(j, out, path);
@@ -165,7 +201,7 @@ void ObjectParser::StartObject(const json& j, const std::string& name, ObjectSpe
 }
 
 bool ObjectParser::StartInstance(const json& j, const std::string& parentPath, const std::string& name, ObjectSpec& out,
-                                 std::string& path) {
+                                 std::string& path, int depth) {
   if (!j["template"].is_string()) {
     Fail(path, "template", "expected a template path");
     return false;
@@ -179,6 +215,15 @@ bool ObjectParser::StartInstance(const json& j, const std::string& parentPath, c
     Fail(path, "template", "cannot load template \"" + file + "\"");
     return false;
   }
+  // Checked before the copy: instances of instances multiply, and a few lines of a file could
+  // otherwise ask for more objects than the memory holds.
+  if (depth + tmpl->height > kMaxHierarchyDepth) {
+    Fail(path, "template",
+         "template \"" + file + "\" would stand more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
+    return false;
+  }
+  if (!Grow(tmpl->size, path)) return false;
+  height_ = std::max(height_, depth + tmpl->height);
   out = *tmpl;
   out.instanceRoot = true;
   if (out.group) {
@@ -378,8 +423,8 @@ void ObjectParser::ReadChildren(const json& j, ObjectSpec& out, const std::strin
     Fail(path, "children", "expected an array of objects");
     return;
   }
-  if (depth > 64) {
-    Fail(path, "children", "the hierarchy is nested too deeply");
+  if (depth >= kMaxHierarchyDepth) {
+    Fail(path, "children", "children nested more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
     return;
   }
   for (auto& c : j["children"]) {
@@ -462,6 +507,7 @@ bool Content::ParseScene(const std::string& file, SceneSpec& out, std::vector<Co
   for (auto& [key, value] : doc.items())
     if (key != "objects") errors.push_back({file, "", key, "unknown key of a scene file"});
   ObjectParser parser(*this, file, errors);
+  if (!parser.Start(doc)) return false;
   try {
     for (auto& o : doc["objects"]) {
       ObjectSpec spec;
@@ -485,15 +531,17 @@ std::shared_ptr<const ObjectSpec> Content::LoadTemplate(const std::string& file,
   loadingTemplates_.push_back(file);
   auto spec = std::make_shared<ObjectSpec>();
   ObjectParser parser(*this, file, errors);
-  bool ok = false;
+  bool ok = parser.Start(doc);
   try {
-    ok = doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
-                                                    : parser.Parse(doc, "", *spec, 0, true);
+    ok = ok && doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
+                                                          : parser.Parse(doc, "", *spec, 0, true);
   } catch (const json::exception& e) {
     errors.push_back(content_detail::UncheckedValue(file, e));
   }
   loadingTemplates_.pop_back();
   if (!ok) return nullptr;
+  spec->size = parser.Size();
+  spec->height = parser.Height();
   GatherNestedExpects(*spec, spec->expects);
   templates_[file] = spec;
   return spec;
