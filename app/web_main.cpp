@@ -9,9 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "engine/audio/mixer.h"
 #include "runner/options.h"
 #include "runner/session.h"
 #include "runner/state_dump.h"
+#include "view/audio_output.h"
 #include "view/view.h"
 
 namespace {
@@ -23,6 +25,7 @@ struct WebGame {
   long lastFrame = -1;  // with --seconds: the run holds still once it has played this many frames
   bool finished = false;
   std::string dumpText;  // what stickstack_dump_state() returned last
+  std::unique_ptr<view::AudioOutput> speakers;
 };
 WebGame* game = nullptr;
 
@@ -90,6 +93,12 @@ int main(int argc, char** argv) {
     Report("error", error);
     return 1;
   }
+
+  // The browser holds the sound back until the page's first touch, click or key (SDL resumes it
+  // then); the frames' samples queue as they do on the desktop.
+  game->speakers = std::make_unique<view::AudioOutput>(engine::kAudioSampleRate);
+  if (game->speakers->Open())
+    game->session->SetAudioOutput([](const float* samples, size_t count) { game->speakers->Push(samples, count); });
 
   view::WindowOptions window;  // the page's canvas, sized by the page
   view::Host host;

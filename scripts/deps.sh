@@ -5,6 +5,7 @@
 #   scripts/deps.sh --fuzz   the same, plus clang and its runtimes for the fuzz harnesses
 #   scripts/deps.sh --test   the same, plus what the test suite needs (Xvfb and software OpenGL,
 #                            and clang: the sanitizer build and the fuzzers use it)
+#   scripts/deps.sh --soak   the same as --test, plus GNU time for the soak's memory figures
 #   scripts/deps.sh --web    what the browser build needs (scripts/web.sh)
 #   scripts/deps.sh --web-test   the same, plus headless Chromium for the browser test
 #
@@ -36,9 +37,10 @@ case "${1:-}" in
   "") ;;
   --fuzz) wanted+=("${fuzz_packages[@]}") ;;
   --test) wanted+=("${test_packages[@]}" "${fuzz_packages[@]}") ;;
+  --soak) wanted+=("${test_packages[@]}" "${fuzz_packages[@]}" time) ;;
   --web) wanted=("${web_packages[@]}") ;;
   --web-test) wanted+=("${web_packages[@]}" "${web_test_packages[@]}") ;;
-  *) echo "deps.sh: unknown option '$1' (expected nothing, --fuzz, --test, --web or --web-test)" >&2; exit 2 ;;
+  *) echo "deps.sh: unknown option '$1' (expected nothing, --fuzz, --test, --soak, --web or --web-test)" >&2; exit 2 ;;
 esac
 
 installed() {

@@ -50,6 +50,8 @@
     savesStored: 0,
     frame: () => (Module.calledRun ? _stickstack_frame() : -1),
     dump: () => (Module.calledRun ? UTF8ToString(_stickstack_dump_state()) : 'null'),
+    // 'running' once the first touch has let the sound out, 'suspended' before, 'none' silent.
+    soundState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'),
     recording: () => {
       try {
         return FS.readFile(recordFile, { encoding: 'utf8' });

@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <string>
 
-#ifndef __EMSCRIPTEN__
 #include <SDL.h>
+#ifndef __EMSCRIPTEN__
 #include <SDL_mixer.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -52,11 +52,38 @@ void AudioOutput::Pull(float* out, size_t count) {
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser build compiles SDL2 alone from Debian's sources, without SDL2_mixer: it is silent.
-AudioOutput::~AudioOutput() = default;
+// The browser build compiles SDL2 alone from Debian's sources, without SDL2_mixer: SDL's own
+// device (Web Audio, on the page's main thread) pulls from the ring.
+AudioOutput::~AudioOutput() {
+  if (!open_) return;
+  SDL_CloseAudioDevice(device_);
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
 bool AudioOutput::Open() {
-  (void)sampleRate_;
-  return false;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    std::fprintf(stderr, "stickstack: warning: no audio (%s); playing without sound\n", SDL_GetError());
+    return false;
+  }
+  SDL_AudioSpec want{};
+  want.freq = sampleRate_;
+  want.format = AUDIO_F32SYS;
+  want.channels = 1;
+  want.samples = 1024;  // a Web Audio processing block of about 21 ms
+  want.callback = [](void* self, Uint8* stream, int bytes) {
+    static_cast<AudioOutput*>(self)->Pull(reinterpret_cast<float*>(stream), static_cast<size_t>(bytes) / sizeof(float));
+  };
+  want.userdata = this;
+  // Our format exactly (no changes allowed): SDL converts to the rate the browser runs at.
+  device_ = SDL_OpenAudioDevice(nullptr, 0, &want, nullptr, 0);
+  if (device_ == 0) {
+    std::fprintf(stderr, "stickstack: warning: no audio device (%s); playing without sound\n", SDL_GetError());
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  SDL_PauseAudioDevice(device_, 0);
+  open_ = true;
+  return true;
 }
 #else
 

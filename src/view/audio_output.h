@@ -1,7 +1,7 @@
 #pragma once
 // AudioOutput: the window's speakers. The run's mixer (engine/audio/mixer.h) renders each game
 // frame's samples on the main thread; Push() hands them over, and SDL2_mixer's audio thread takes
-// them from a ring buffer through its music hook. Nothing is mixed here, so the window hears
+// them from a ring buffer through its music hook (in the browser, SDL's Web Audio device does). Nothing is mixed here, so the window hears
 // exactly what a headless run writes to its WAV file.
 //
 // The ring keeps a small cushion: the game makes its samples in bursts of whole frames, when the
@@ -10,6 +10,7 @@
 // when the game runs ahead the oldest samples are skipped, so that sound never lags far behind.
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace view {
@@ -42,6 +43,9 @@ class AudioOutput {
   size_t cushion_, most_;
   bool starved_ = true;  // the audio thread's own: waiting for the cushion
   bool open_ = false;
+#ifdef __EMSCRIPTEN__
+  uint32_t device_ = 0;  // the browser build's SDL device; the desktop's is SDL2_mixer's
+#endif
 };
 
 }  // namespace view

@@ -77,7 +77,8 @@ void ChooseSize(const WindowOptions& options, bool screenshot, int& width, int& 
   }
 }
 
-// A line of help along the bottom of the window.
+#ifndef __EMSCRIPTEN__
+// A line of help along the bottom of the window (the desktop's: a phone has no keys to name).
 void DrawHint(const char* text) {
   ImDrawList* dl = ImGui::GetForegroundDrawList();
   const ImVec2 size = ImGui::CalcTextSize(text);
@@ -87,6 +88,7 @@ void DrawHint(const char* text) {
                     6);
   dl->AddText(at, IM_COL32(255, 255, 255, 255), text);
 }
+#endif
 
 // A pause in the desktop loop that spares the processor. In the browser the page's animation
 // frames pace the loop and a pass must return at once: waiting there would only freeze the page.

@@ -157,6 +157,8 @@ try {
     await pause(100);
     await touch('touchEnd');
     await pause(700);
+    const sound = await page.evaluate('stickstack.soundState()');
+    check(sound === 'running', 'touch: the first tap lets the sound out', `audio context ${sound}`);
     await touch('touchStart', 195, 600);
     for (let x = 215; x <= 295; x += 20) {
       await pause(60);
