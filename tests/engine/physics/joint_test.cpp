@@ -236,10 +236,12 @@ TEST_P(SpringPointTest, TrailsSwaysAndSettlesAsBulletsJointDoes) {
   }
   EXPECT_GT(farthest, 0.05f) << m.name << ": the slot never left its anchor";
   // The twins stand 50 apart, so their floats round differently: a slow drive that carries the
-  // slot several units drifts a few 1e-4 apart over 400 steps; a wrong step is off by 1e-2.
+  // slot several units drifts a few 1e-4 apart over 400 steps; a drive 2% off breaks the velocity check.
   EXPECT_LT(worst, 5e-4f) << m.name;
   EXPECT_EQ(World().SpringPointCount(), 1);
-  if (std::string(m.name) == "run, stop and settle") EXPECT_GT(sleepingSteps, 0) << "never fell asleep";
+  if (std::string(m.name) == "run, stop and settle") {
+    EXPECT_GT(sleepingSteps, 0) << "never fell asleep";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Motions, SpringPointTest, ::testing::ValuesIn(kMotions), [](const auto& info) {
