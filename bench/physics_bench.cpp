@@ -333,7 +333,8 @@ void BM_PhysicsStep(benchmark::State& state) {
   state.counters["bullet_us"] = bulletSeconds / steps * 1e6;
   state.counters["ratio"] = bulletSeconds > 0 ? engineSeconds / bulletSeconds : 0;
   state.counters["objects"] = scene.world->CollisionObjectCount();
-  state.counters["constraints"] = scene.world->ConstraintCount();
+  state.counters["constraints"] = scene.world->ConstraintCount();  // Bullet's own
+  state.counters["spring_points"] = scene.world->SpringPointCount();
   state.counters["trigger_pairs"] = static_cast<double>(scene.world->TouchingTriggerPairs());
 }
 BENCHMARK(BM_PhysicsStep)->Unit(benchmark::kMicrosecond)->MinTime(2.0);

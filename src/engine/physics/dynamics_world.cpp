@@ -153,12 +153,14 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
   // Bullet works out every kinematic object's velocity from its last move, for the contacts and
   // joints it pushes. A trigger that follows its body (every stickman of an army) has neither:
   // no contact response and no joint, and the sync places it with its previous pose equal to
-  // its new one, so there is nothing for it to keep either.
+  // its new one, so there is nothing for it to keep either. Nor has the stand-in of a spring
+  // point, which meets nothing and whose velocity is the point's own.
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
     if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
-    if ((body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && body->getNumConstraintRefs() == 0)
-      continue;
+    const bool unseen = (body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) ||
+                        (body->getUserIndex2() & kFlagSpringPoint);
+    if (unseen && body->getNumConstraintRefs() == 0) continue;
     body->saveKinematicState(timeStep);
   }
 }

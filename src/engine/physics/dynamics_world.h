@@ -24,6 +24,8 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   void updateAabbs() override;
   // Brings the bounds of those skipped proxies that a ray with `layerMask` may hit up to date.
   void RefreshSkippedForRay(uint32_t layerMask);
+  // The groups of every proxy in the world at the last bounds update.
+  uint32_t PresentGroups() const { return lastPresent_; }
 
  protected:
   void solveConstraints(btContactSolverInfo& solverInfo) override;

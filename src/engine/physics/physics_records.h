@@ -10,6 +10,7 @@
 
 #include "engine/core/math.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/ref.h"
 
 namespace engine {
 class Rigidbody;
@@ -30,11 +31,24 @@ enum ObjectFlags : int {
   kFlagCollider = 4,      // stands for Collider components (trigger reports need one on each side)
   kFlagHasBody = 8,       // belongs to a rigid body (a trigger report needs one on either side)
   kFlagStaleBounds = 16,  // its bounds were left behind while it moved (see DynamicsWorld)
+  kFlagSpringPoint = 32,  // the stand-in of a spring point: moved by the world, not by Bullet
 };
 // btCollisionObject::getUserIndex3() is the owner key: objects with the same non-zero key belong
 // to one body (or one ragdoll) and never collide with each other.
 
 struct ColliderRecord;
+struct JointRecord;
+
+// What a body simulated as a spring point keeps between steps (see spring_point.cpp). Its pose
+// is the pose of its Bullet stand-in, a kinematic object that rays still find.
+struct SpringPointState {
+  JointRecord* joint = nullptr;  // the joint that holds it; nullptr while Bullet simulates the body
+  Vec3 velocity{0, 0, 0};
+  Vec3 force{0, 0, 0};  // Force and Acceleration × mass added since the last step
+  float restTime = 0;   // seconds spent below the sleeping threshold, as Bullet counts them
+  bool asleep = false;
+  bool needsBullet = false;  // asked for something a point cannot do (a spin): Bullet's for good
+};
 
 struct BodyRecord {
   Rigidbody* component = nullptr;
@@ -63,6 +77,9 @@ struct BodyRecord {
   Vec3 movePosition{0, 0, 0};
   Quat moveRotation{1, 0, 0, 0};
   std::vector<ColliderRecord*> attached;  // every collider that belongs to this body
+  SpringPointState point;
+  int jointsOwn = 0, jointsConnected = 0;  // joints on this body, and joints connected to it (last sync)
+  bool IsPoint() const { return point.joint != nullptr; }
 };
 
 struct ColliderRecord {
@@ -104,6 +121,13 @@ struct JointRecord {
   int motions[6] = {-1, -1, -1, -1, -1, -1};
   float linearLimit = 0, angularLimit = 0;
   uint64_t otherSeenVersion = 0;
+  // The body the joint moves (the first Rigidbody on its object), looked up again only when gone.
+  Ref<Rigidbody> ownRigidbody;
+  // While the joint holds a spring point: its body, and this step's drives as Bullet would get
+  // them (the maximum force applied), worked out before the step as for a Bullet joint.
+  BodyRecord* point = nullptr;
+  bool driveOn[3] = {false, false, false};
+  float driveStiffness[3] = {0, 0, 0}, driveDamping[3] = {0, 0, 0};
 };
 
 struct RagdollRecord {

@@ -99,6 +99,8 @@ struct RayCollector final : btCollisionWorld::RayResultCallback {
 
 PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedStep)
     : scene_(scene), layers_(layers), fixedStep_(fixedStep > 0 ? fixedStep : 0.02f) {
+  for (int i = 0; i < 32; ++i)
+    if (!layers_.names[i].empty()) namedGroups_ |= 1u << i;
   gCompoundChildShapePairCallback = ChildLayersMeet;
   gCompoundCompoundChildShapePairCallback = ChildLayersMeet;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
@@ -110,8 +112,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   // the same; only the order they are found in differs, and it is still the same every run.
   broadphase_->m_deferedcollide = true;
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  dynamics_ =
-      std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
+  dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());
   dynamics_->setGravity(btVector3(0, -9.81f, 0));
   // Fixed solver settings: the same scene and input give the same run.
@@ -239,6 +240,7 @@ void PhysicsWorld::Step(float dt) {
         rig->DriveTowardsBones(dt);
     }
     dynamics_->stepSimulation(dt, 0, dt);
+    StepSpringPoints(dt);
   }
   {
     StageScope sync(FrameStage::TransformSync);

@@ -6,10 +6,14 @@
 //
 // One step (Step):
 //   1. Sync: bodies, colliders, joints, ragdolls
-//   2. joint drive limits, one Bullet step of the fixed length
+//   2. joint drive limits, one Bullet step of the fixed length, then the spring points' step
 //   3. dynamic bodies and dead ragdolls write their poses to the transforms, parents first
 //   4. trigger pairs found touching are compared with the last step's; exits, then entries,
 //      go to the components of both colliders' objects and of the objects owning their bodies
+//
+// Spring points (spring_point.cpp): a joint that only pulls a lone, unturning body towards a
+// kinematic anchor (an army's ground slot) is stepped here instead of by Bullet's solver, with
+// the same result; its body stays in Bullet as a kinematic stand-in that rays find.
 //
 // Trigger rules: a pair reports when one collider is a trigger and at least one side belongs to
 // a rigid body (two static colliders never do). A pair touches when a contact point is at
@@ -80,9 +84,13 @@ class PhysicsWorld final : public ScenePhysics {
   // --- figures for tests and benchmarks -----------------------------------------------------
   int CollisionObjectCount() const { return dynamics_->getNumCollisionObjects(); }
   int ConstraintCount() const { return dynamics_->getNumConstraints(); }
+  int SpringPointCount() const;
+  // Joints holding their bodies now, whether Bullet or the world steps them.
+  int JointsInForce() const { return ConstraintCount() + SpringPointCount(); }
   size_t TouchingTriggerPairs() const { return triggers_.Size(); }
 
  private:
+  friend class Rigidbody;  // hands a spring point back to Bullet when asked for a spin
   using BodyRecord = physics_detail::BodyRecord;
   using ColliderRecord = physics_detail::ColliderRecord;
   using JointRecord = physics_detail::JointRecord;
@@ -108,11 +116,25 @@ class PhysicsWorld final : public ScenePhysics {
   void DetachCollider(ColliderRecord& r);
   void PlaceCollider(ColliderRecord& r);
   void SyncJoint(JointRecord& j);
+  Rigidbody* OwnBodyOf(JointRecord& j);
+  void BindJointFrames(JointRecord& j, const btTransform& ownT, const btRigidBody* other, const Rigidbody* otherRb);
   void RemoveConstraint(JointRecord& j);
   void RemoveConstraintsOf(const btRigidBody* body);
   void LimitJointDrives();
   void WriteBack();
   void Touch(btCollisionObject* o);
+  void SetBulletKinematic(BodyRecord& b, bool kinematic);
+  void WakeBody(BodyRecord& b);
+
+  // spring_point.cpp
+  void CountJointRefs();
+  bool CanBeSpringPoint(const JointRecord& j, const Rigidbody* ownRb, const Rigidbody* otherRb) const;
+  void EnterSpringPoint(JointRecord& j, BodyRecord& b);
+  void LeaveSpringPoint(BodyRecord& b);
+  void SyncSpringPoint(JointRecord& j, const Rigidbody* otherRb);
+  void PrepareSpringPointDrives(JointRecord& j);
+  void StepSpringPoints(float dt);
+  void StepSpringPoint(JointRecord& j, float dt);
 
   // physics_world.cpp
   void DispatchTriggers(const std::vector<TriggerEvent>& events);
@@ -136,6 +158,7 @@ class PhysicsWorld final : public ScenePhysics {
   uint64_t bodiesEpoch_ = 1, indexedEpoch_ = 0;
   uint64_t serial_ = 0;
   bool syncingForStep_ = false;
+  uint32_t namedGroups_ = 0;  // the groups of the layers that have a name
   TriggerTracker triggers_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // expires with the world
 };

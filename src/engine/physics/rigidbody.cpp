@@ -1,5 +1,7 @@
 #include "engine/physics/rigidbody.h"
 
+#include <algorithm>
+
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/physics_world.h"
 #include "engine/physics/ragdoll_rig.h"
@@ -50,12 +52,30 @@ namespace {
 bool Simulated(const btRigidBody* b) { return b && !b->isStaticOrKinematicObject(); }
 }  // namespace
 
+physics_detail::SpringPointState* Rigidbody::LivePoint() const {
+  // LiveBody brings the record up to date first.
+  return LiveBody() && record_->IsPoint() ? &record_->point : nullptr;
+}
+
+namespace {
+void Wake(physics_detail::SpringPointState& p) {
+  p.asleep = false;
+  p.restTime = 0;
+}
+}  // namespace
+
 Vec3 Rigidbody::Velocity() const {
+  if (const auto* p = LivePoint()) return p->velocity;
   btRigidBody* b = LiveBody();
   return Simulated(b) ? ToVec3(b->getLinearVelocity()) : Vec3(0, 0, 0);
 }
 
 void Rigidbody::SetVelocity(const Vec3& v) {
+  if (auto* p = LivePoint()) {
+    p->velocity = v;
+    Wake(*p);
+    return;
+  }
   if (btRigidBody* b = LiveBody(); Simulated(b)) {
     b->setLinearVelocity(ToBt(v));
     b->activate(true);
@@ -68,6 +88,11 @@ Vec3 Rigidbody::AngularVelocity() const {
 }
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
+  // A spin is more than a spring point does: Bullet takes the body back for good.
+  if (auto* p = LivePoint(); p && w != Vec3(0, 0, 0)) {
+    p->needsBullet = true;
+    PhysicsWorld::Of(*this)->LeaveSpringPoint(*record_);
+  }
   if (btRigidBody* b = LiveBody(); Simulated(b)) {
     b->setAngularVelocity(ToBt(w));
     b->activate(true);
@@ -75,6 +100,26 @@ void Rigidbody::SetAngularVelocity(const Vec3& w) {
 }
 
 void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
+  if (auto* p = LivePoint()) {
+    // As Bullet takes them: forces are spread over the next step, impulses act at once.
+    const float m = std::max(record_->mass, 1e-4f);
+    switch (mode) {
+      case ForceMode::Force:
+        p->force += force;
+        break;
+      case ForceMode::Acceleration:
+        p->force += force * m;
+        break;
+      case ForceMode::Impulse:
+        p->velocity += force / m;
+        break;
+      case ForceMode::VelocityChange:
+        p->velocity += force;
+        break;
+    }
+    Wake(*p);
+    return;
+  }
   btRigidBody* b = LiveBody();
   if (!Simulated(b)) return;
   const float m = b->getInvMass() > 0 ? 1.0f / b->getInvMass() : 0.0f;
@@ -96,6 +141,8 @@ void Rigidbody::AddForce(const Vec3& force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(const Vec3& torque, ForceMode mode) {
+  // A spring point's rotation is frozen: Bullet would take nothing of the torque either.
+  if (LivePoint()) return;
   btRigidBody* b = LiveBody();
   if (!Simulated(b)) return;
   const btVector3 t = ToBt(torque);
@@ -141,11 +188,16 @@ Quat Rigidbody::Rotation() const {
 }
 
 bool Rigidbody::IsSleeping() const {
+  if (const auto* p = LivePoint()) return p->asleep;
   btRigidBody* b = LiveBody();
   return Simulated(b) && !b->isActive();
 }
 
 void Rigidbody::WakeUp() {
+  if (auto* p = LivePoint()) {
+    Wake(*p);
+    return;
+  }
   if (btRigidBody* b = LiveBody(); Simulated(b)) b->activate(true);
 }
 

@@ -4,7 +4,8 @@
 // body follows its transform. Setting the transform of the body's own object (its position or
 // rotation) teleports the body; a dynamic body keeps its world pose when only an ancestor moves,
 // so a body hung below a moving parent trails it through its joint instead of being dragged.
-// The centre of mass is the object's origin.
+// The centre of mass is the object's origin. A body that a ConfigurableJoint holds as a spring
+// point (see PhysicsWorld) answers all of this the same way.
 #include "engine/core/math.h"
 #include "engine/scene/object.h"
 #include "engine/scene/reflect.h"
@@ -16,6 +17,7 @@ namespace engine {
 namespace physics_detail {
 struct BodyRecord;
 struct RagdollPart;
+struct SpringPointState;
 }  // namespace physics_detail
 
 enum class ForceMode {
@@ -66,7 +68,8 @@ class Rigidbody : public Component {
  private:
   friend class PhysicsWorld;
   friend class RagdollRig;
-  btRigidBody* LiveBody() const;  // the simulated Bullet body, or nullptr
+  btRigidBody* LiveBody() const;                        // the simulated Bullet body, or nullptr
+  physics_detail::SpringPointState* LivePoint() const;  // while the world steps it as a spring point
   physics_detail::BodyRecord* record_ = nullptr;
   physics_detail::RagdollPart* part_ = nullptr;
 };

@@ -4,7 +4,7 @@
 //   DropDeadRecords    records of destroyed components
 //   bodies             SyncBody and its helpers, WriteBack
 //   colliders          SyncCollider and its helpers
-//   joints             SyncJoint, LimitJointDrives
+//   joints             SyncJoint, LimitJointDrives (spring points: spring_point.cpp)
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -55,13 +55,17 @@ void PhysicsWorld::SyncAll() {
   for (auto& c : colliders_) SyncCollider(*c);
   for (auto& b : bodies_)
     if (b->created && b->massDirty) UpdateMass(*b);
+  CountJointRefs();
   for (auto& j : joints_) SyncJoint(*j);
 }
 
 void PhysicsWorld::DropDeadRecords() {
   std::erase_if(ragdolls_, [](auto& r) { return !r->component; });  // a rig leaves the world as it goes
   for (auto& j : joints_)
-    if (!j->component) RemoveConstraint(*j);
+    if (!j->component) {
+      RemoveConstraint(*j);
+      if (j->point) LeaveSpringPoint(*j->point);  // Bullet takes the body back, as it stands
+    }
   std::erase_if(joints_, [](auto& j) { return !j->component; });
   for (auto& c : colliders_)
     if (!c->component) {
@@ -71,6 +75,9 @@ void PhysicsWorld::DropDeadRecords() {
   std::erase_if(colliders_, [](auto& c) { return !c->component; });
   for (auto& b : bodies_)
     if (!b->component) {
+      if (b->IsPoint()) b->point.joint->point = nullptr;
+      for (auto& j : joints_)
+        if (j->otherBody == b->body.get()) j->otherBody = nullptr;
       std::vector<ColliderRecord*> attached = b->attached;
       for (ColliderRecord* c : attached) DetachCollider(*c);
       RemoveBody(*b);
@@ -133,16 +140,9 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
   btRigidBody& body = *b.body;
   const bool first = b.drag < 0;
   if (first || rb.isKinematic != b.kinematic) {
-    RemoveBody(b);  // re-added with its new filter
     b.kinematic = rb.isKinematic;
-    if (b.kinematic)
-      body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
-    else
-      body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
-    body.setLinearVelocity(btVector3(0, 0, 0));
-    body.setAngularVelocity(btVector3(0, 0, 0));
-    b.massDirty = true;
-    b.gravity = !rb.useGravity;  // forces the gravity below to be applied
+    SetBulletKinematic(b, b.kinematic || b.IsPoint());  // re-added by the sync with its new filter
+    b.gravity = !rb.useGravity;                         // forces the gravity below to be applied
   }
   if (rb.mass != b.mass) {
     b.mass = rb.mass;
@@ -171,9 +171,31 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
   if (b.massDirty) UpdateMass(b);
 }
 
+void PhysicsWorld::SetBulletKinematic(BodyRecord& b, bool kinematic) {
+  RemoveBody(b);
+  btRigidBody& body = *b.body;
+  if (kinematic)
+    body.setCollisionFlags(body.getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+  else
+    body.setCollisionFlags(body.getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  body.setLinearVelocity(btVector3(0, 0, 0));
+  body.setAngularVelocity(btVector3(0, 0, 0));
+  body.clearForces();
+  b.massDirty = true;
+}
+
+void PhysicsWorld::WakeBody(BodyRecord& b) {
+  if (b.IsPoint()) {
+    b.point.asleep = false;
+    b.point.restTime = 0;
+  } else if (!b.kinematic) {
+    b.body->activate(true);
+  }
+}
+
 void PhysicsWorld::UpdateMass(BodyRecord& b) {
   btRigidBody& body = *b.body;
-  if (b.kinematic) {
+  if (b.kinematic || b.IsPoint()) {
     body.setMassProps(0, btVector3(0, 0, 0));
   } else {
     const float m = std::max(b.mass, 1e-4f);
@@ -197,7 +219,8 @@ void PhysicsWorld::RefreshBodyFilter(BodyRecord& b) {
     group |= b.compound->getChildShape(i)->getUserIndex();
     mask |= b.compound->getChildShape(i)->getUserIndex2();
   }
-  const int flags = (b.kinematic ? 0 : physics_detail::kFlagDynamic) |
+  const int flags = (b.kinematic || b.IsPoint() ? 0 : physics_detail::kFlagDynamic) |
+                    (b.IsPoint() ? physics_detail::kFlagSpringPoint : 0) |
                     (b.compound->getNumChildShapes() > 0 ? physics_detail::kFlagCollider : 0) |
                     physics_detail::kFlagHasBody;
   if (group == b.group && mask == b.mask && flags == b.flags) return;
@@ -213,7 +236,7 @@ void PhysicsWorld::RefreshBodyFilter(BodyRecord& b) {
 void PhysicsWorld::AddBody(BodyRecord& b) {
   if (b.inWorld) return;
   dynamics_->addRigidBody(b.body.get(), b.group, b.mask);
-  if (b.kinematic) {
+  if (b.kinematic || b.IsPoint()) {
     b.body->forceActivationState(DISABLE_DEACTIVATION);
   } else {
     b.body->forceActivationState(ACTIVE_TAG);
@@ -250,7 +273,7 @@ void PhysicsWorld::PlaceBody(BodyRecord& b) {
         !b.written || o.LocalPosition() != b.writtenLocalPosition || o.LocalRotation() != b.writtenLocalRotation;
     if (b.kinematic || ownPoseSet) {
       TeleportBody(b, ToBt(o.Position(), o.Rotation()));
-      if (!b.kinematic) b.body->activate(true);
+      WakeBody(b);
       b.dragged = false;
     } else {
       b.dragged = true;
@@ -268,7 +291,7 @@ void PhysicsWorld::PlaceBody(BodyRecord& b) {
       if (b.inWorld) Touch(b.body.get());
     } else {
       TeleportBody(b, t);
-      b.body->activate(true);
+      WakeBody(b);
     }
     b.moving = true;
   }
@@ -278,7 +301,8 @@ void PhysicsWorld::WriteBack() {
   std::vector<std::pair<int, BodyRecord*>> order;
   for (auto& b : bodies_) {
     if (!b->component || !b->inWorld) continue;
-    const bool write = b->kinematic ? b->moving : (b->body->isActive() || b->dragged);
+    const bool awake = b->IsPoint() ? !b->point.asleep : b->body->isActive();
+    const bool write = b->kinematic ? b->moving : (awake || b->dragged);
     if (!write) continue;
     int depth = 0;
     for (const SceneObject* p = b->component->Object().Parent(); p; p = p->Parent()) ++depth;
@@ -468,6 +492,39 @@ void PhysicsWorld::RemoveConstraintsOf(const btRigidBody* body) {
     if (j->constraint && (j->ownBody == body || j->otherBody == body)) RemoveConstraint(*j);
 }
 
+Rigidbody* PhysicsWorld::OwnBodyOf(JointRecord& j) {
+  // The first Rigidbody of the joint's object stays the first until it is destroyed: components
+  // are only ever appended.
+  Rigidbody* rb = j.ownRigidbody.Get();
+  if (!rb || rb->IsDestroying()) {
+    rb = j.component->GetComponent<Rigidbody>();
+    j.ownRigidbody = rb;
+  }
+  return rb;
+}
+
+void PhysicsWorld::BindJointFrames(JointRecord& j, const btTransform& ownT, const btRigidBody* other,
+                                   const Rigidbody* otherRb) {
+  // The connected anchor is where this body's anchor stands now, seen from the connected body;
+  // the joint's axes are this body's axes as they are now.
+  ConfigurableJoint& c = *j.component;
+  const btVector3 anchorWorld = ownT * ToBt(c.anchor);
+  j.frameB = btTransform(btQuaternion::getIdentity(), ToBt(c.anchor));
+  if (other) {
+    const btTransform otherT = other->getWorldTransform();
+    if (c.autoConfigureConnectedAnchor) c.connectedAnchor = ToVec3(otherT.inverse() * anchorWorld);
+    j.frameA = btTransform(otherT.getRotation().inverse() * ownT.getRotation(), ToBt(c.connectedAnchor));
+  } else {
+    if (c.autoConfigureConnectedAnchor) c.connectedAnchor = ToVec3(anchorWorld);
+    j.frameA = btTransform(ownT.getRotation(), ToBt(c.connectedAnchor));
+  }
+  j.framesSet = true;
+  j.framesFor = otherRb;
+  j.framesAnchor = c.anchor;
+  j.framesAuto = c.autoConfigureConnectedAnchor;
+  j.framesConnectedAnchor = c.connectedAnchor;
+}
+
 void PhysicsWorld::SyncJoint(JointRecord& j) {
   ConfigurableJoint* c = j.component;
   if (!c) return;
@@ -476,9 +533,18 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
     if (rb->part_) return rb->part_->rig->Simulated() ? rb->part_->body.get() : nullptr;
     return rb->record_ && rb->record_->inWorld ? rb->record_->body.get() : nullptr;
   };
-  Rigidbody* ownRb = c->IsActiveAndEnabled() ? c->GetComponent<Rigidbody>() : nullptr;
-  btRigidBody* own = live(ownRb);
+  Rigidbody* ownRb = c->IsActiveAndEnabled() ? OwnBodyOf(j) : nullptr;
   Rigidbody* otherRb = c->connectedBody.Get();
+  if (CanBeSpringPoint(j, ownRb, otherRb)) {
+    if (j.point != ownRb->record_) {
+      if (j.point) LeaveSpringPoint(*j.point);
+      EnterSpringPoint(j, *ownRb->record_);
+    }
+    SyncSpringPoint(j, otherRb);
+    return;
+  }
+  if (j.point) LeaveSpringPoint(*j.point);
+  btRigidBody* own = live(ownRb);
   btRigidBody* other = live(otherRb);
   if (!own || (otherRb && !other) || own == other) {
     RemoveConstraint(j);
@@ -495,26 +561,7 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
   if (j.constraint && (j.ownBody != own || j.otherBody != other || framesStale || limitsStale)) RemoveConstraint(j);
 
   if (!j.constraint) {
-    if (framesStale) {
-      // The connected anchor is where this body's anchor stands now, seen from the connected
-      // body; the joint's axes are this body's axes as they are now.
-      const btTransform ownT = own->getWorldTransform();
-      const btVector3 anchorWorld = ownT * ToBt(c->anchor);
-      j.frameB = btTransform(btQuaternion::getIdentity(), ToBt(c->anchor));
-      if (other) {
-        const btTransform otherT = other->getWorldTransform();
-        if (c->autoConfigureConnectedAnchor) c->connectedAnchor = ToVec3(otherT.inverse() * anchorWorld);
-        j.frameA = btTransform(otherT.getRotation().inverse() * ownT.getRotation(), ToBt(c->connectedAnchor));
-      } else {
-        if (c->autoConfigureConnectedAnchor) c->connectedAnchor = ToVec3(anchorWorld);
-        j.frameA = btTransform(ownT.getRotation(), ToBt(c->connectedAnchor));
-      }
-      j.framesSet = true;
-      j.framesFor = otherRb;
-      j.framesAnchor = c->anchor;
-      j.framesAuto = c->autoConfigureConnectedAnchor;
-      j.framesConnectedAnchor = c->connectedAnchor;
-    }
+    if (framesStale) BindJointFrames(j, own->getWorldTransform(), other, otherRb);
     btRigidBody& a = other ? *other : btTypedConstraint::getFixedBody();
     j.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(a, *own, j.frameA, j.frameB);
     const float angular = c->angularLimit * kDegToRad;
@@ -552,6 +599,7 @@ void PhysicsWorld::SyncJoint(JointRecord& j) {
 void PhysicsWorld::LimitJointDrives() {
   for (auto& j : joints_) {
     ConfigurableJoint* c = j->component;
+    if (c && j->point) PrepareSpringPointDrives(*j);
     if (!c || !j->constraint) continue;
     btGeneric6DofSpring2Constraint& k = *j->constraint;
     const JointDrive* drives[3] = {&c->xDrive, &c->yDrive, &c->zDrive};

@@ -4,6 +4,7 @@
 
 #include "engine/physics/capsule_collider.h"
 #include "engine/physics/configurable_joint.h"
+#include "engine/physics/physics_query.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/army/army_tower_collider.h"
 #include "game/army/formation.h"
@@ -167,11 +168,17 @@ void StickmanArmy::CreateTowerPositions() {
   towerPositions.clear();
   const int n = startTowerAmount + groundPositionAmountInCircle;
   engine::SceneObject* parent = Container(towerParent, "towerParent");
+  // A tower slot's trigger belongs to the army's body, so what it touches reaches the army and
+  // the end-of-level checks; of those only recruits, enemy armies and the checks ever react. Its
+  // own layer meets just those and keeps it out of every pair with the track and the obstacles.
+  // A layer table without it leaves the slots on the default layer.
+  const int slotLayer = std::max(0, engine::Physics::NameToLayer("TowerSlot"));
   for (int i = 0; i < n; ++i) {
     const engine::Vec3 p = Object().Position();
     engine::SceneObject* slot = GetScene().CreateObject(formation::TowerSlotName(i + 1));
     slot->SetPosition({p.x, p.y + stickmanHeight * static_cast<float>(i), p.z});
     slot->SetParent(parent, true);
+    slot->SetLayer(slotLayer);
     auto* capsule = slot->AddComponent<engine::CapsuleCollider>();
     capsule->center = kSlotColliderCentre;
     capsule->radius = kTowerSlotRadius;

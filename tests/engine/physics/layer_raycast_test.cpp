@@ -107,23 +107,23 @@ TEST_F(LayerTest, RaycastHitsTheRightChildOfACompound) {
   EXPECT_NEAR(hit.distance, 5.5f, 1e-3f);
 }
 
-// physics.json makes the spring-slot layer ignore Obstacle (and most others) but not Water.
+// physics.json makes the army layer ignore Obstacle (and most others) but not Default.
 TEST_F(LayerTest, CollisionMatrixDecidesWhatFallsThrough) {
   auto dropOnto = [&](const char* floorLayer, float x) {
     SceneObject* floor = Make(std::string("Floor") + floorLayer, {x, -0.5f, 0});
     floor->SetLayer(Layer(floorLayer));
     Box(floor, {2, 1, 2}, false);
-    SceneObject* slot = Make(std::string("Slot") + floorLayer, {x, 1, 0});
-    slot->SetLayer(Layer("SpringSlot"));
-    Body(slot, false);
-    Sphere(slot, 0.5f, false);
-    return slot;
+    SceneObject* ball = Make(std::string("Ball") + floorLayer, {x, 1, 0});
+    ball->SetLayer(Layer("Army"));
+    Body(ball, false);
+    Sphere(ball, 0.5f, false);
+    return ball;
   };
   SceneObject* throughObstacle = dropOnto("Obstacle", 0);
-  SceneObject* onWater = dropOnto("Water", 10);
+  SceneObject* onDefault = dropOnto("Default", 10);
   Step(100);
   EXPECT_LT(throughObstacle->Position().y, -2);
-  EXPECT_NEAR(onWater->Position().y, 0.5f, 0.05f);
+  EXPECT_NEAR(onDefault->Position().y, 0.5f, 0.05f);
 }
 
 TEST_F(LayerTest, CollisionMatrixDecidesWhichTriggersReport) {

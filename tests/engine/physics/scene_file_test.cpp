@@ -77,7 +77,7 @@ TEST_F(SceneFileTest, EachSceneGetsAFreshWorld) {
   Step();
   // Floor, gate box and sphere, slot capsule in the slot's compound, anchor and slot bodies.
   EXPECT_EQ(second->CollisionObjectCount(), 5);
-  EXPECT_EQ(second->ConstraintCount(), 1);
+  EXPECT_EQ(second->JointsInForce(), 1);
 }
 
 }  // namespace

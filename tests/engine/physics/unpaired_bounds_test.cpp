@@ -51,9 +51,10 @@ TEST_F(UnpairedBoundsTest, ANewcomerItCanMeetStillGetsItsEntry) {
 }
 
 TEST_F(UnpairedBoundsTest, OneThatFellAsleepWhereNothingCouldMeetItIsFoundByANewcomer) {
-  // A spring slot's body drifts away and comes to rest while no layer it meets is in the world.
+  // A body drifts away and comes to rest while no layer it meets is in the world (a coin meets
+  // no coin).
   SceneObject* slot = Make("Slot", {0, 0, 0});
-  slot->SetLayer(Layer("SpringSlot"));
+  slot->SetLayer(Layer("Coin"));
   engine::Rigidbody* body = Body(slot, false, false);
   body->drag = 2;
   Sphere(slot, 0.3f, false);
@@ -65,7 +66,7 @@ TEST_F(UnpairedBoundsTest, OneThatFellAsleepWhereNothingCouldMeetItIsFoundByANew
   ASSERT_GT(at.z, 1.0f);
   // Something on a layer it does meet arrives where it lies.
   SceneObject* probe = Make("Probe", at);
-  probe->SetLayer(Layer("Water"));
+  probe->SetLayer(Layer("Default"));
   Body(probe, true, false);
   Sphere(probe, 0.3f, true);
   Step(2);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/capsule_collider.h"
+#include "engine/physics/physics_query.h"
 #include "engine/render/skinned_mesh_renderer.h"
 #include "game/combat/player_stickman_army.h"
 #include "support/army_scene.h"
@@ -65,6 +66,24 @@ TEST(ArmyRecruits, ALooseStickmanTheRunningArmyTouchesJoinsItsRingsInItsColours)
   s.Frames(2);
   EXPECT_NEAR(glm::distance(loose->Position(), army->groundPositionsSprings[static_cast<size_t>(slot)]->Position()), 0,
               1e-4f);
+}
+
+// The tower slots' triggers belong to the army's body: a stickman up where only an empty tower
+// slot passes still joins, and joins through that slot, not the army's sphere.
+TEST(ArmyRecruits, AStickmanOnlyAnEmptyTowerSlotReachesJoinsTheArmy) {
+  for (const bool slotsOn : {true, false}) {
+    ArmyScene s;
+    s.Load({PlayerArmy(1, 2), Loose("High", {0, 5.5f, 4})});
+    auto* army = s.First<PlayerStickmanArmy>();
+    Stickman* recruit = s.Find("High")->GetComponent<Stickman>();
+    ASSERT_EQ(army->towerPositions.size(), 6u);
+    EXPECT_EQ(engine::Physics::LayerToName(army->towerPositions[5]->Layer()), "TowerSlot");
+    if (!slotsOn)
+      for (auto& slot : army->towerPositions) slot->GetComponent<engine::CapsuleCollider>()->SetEnabled(false);
+    army->StartMoving();
+    for (int i = 0; i < 180 && !recruit->ParentID(); ++i) s.Frames(1);
+    EXPECT_EQ(recruit->ParentID().has_value(), slotsOn) << (slotsOn ? "never joined" : "the sphere reached it");
+  }
 }
 
 TEST(ArmyRecruits, TheRecruitTakesTheNearestEmptySlotAndOfTwoAsNearTheLowerIndex) {
