@@ -43,12 +43,12 @@ void Particles::Birth(const ParticleKind& kind, const Vec3& at, float radius, do
 }
 
 void Particles::Burst(const EffectLook& look, const Vec3& at, float radius, int count, double birth) {
-  // `count` of the look's own burst size for each kind, in proportion.
+  // The look's own burst, or `count` particles shared among its kinds in its proportion.
   int own = 0;
   for (const ParticleKind& k : look.kinds) own += k.count;
   if (own <= 0) return;
   for (const ParticleKind& k : look.kinds) {
-    const int n = count < 0 ? k.count : (count * k.count + own - 1) / own;
+    const int n = count < 0 ? k.count : (2 * count * k.count + own) / (2 * own);
     for (int i = 0; i < n; ++i) Birth(k, at, radius, birth);
   }
 }
@@ -96,10 +96,11 @@ void Particles::Prepare(engine::Engine& engine, const engine::Scene* scene, Draw
   const double now = engine.time.time;
   engine.effects.TakeBursts(bursts_);
   // Another scene (or another game) starts with none of the last one's.
-  if (scene != scene_ || now < lastNow_) {
+  const uint64_t serial = scene ? scene->Serial() : 0;
+  if (serial != scene_ || now < lastNow_) {
     live_.clear();
     streams_.clear();
-    scene_ = scene;
+    scene_ = serial;
   }
   lastNow_ = now;
   if (!scene) return;

@@ -50,7 +50,7 @@ class Particles {
   std::vector<Particle> live_;
   std::vector<Stream> streams_;
   std::vector<engine::EffectBurst> bursts_;  // scratch
-  const engine::Scene* scene_ = nullptr;
+  uint64_t scene_ = 0;                       // the serial of the scene they belong to
   double lastNow_ = 0;
   uint64_t random_ = 0x2545F4914F6CDD1DULL;
 };

@@ -17,7 +17,7 @@ namespace {
 // camera's back and out into the fog ahead.
 constexpr float kBehind = 80, kAhead = 220;
 // Props start this far out from the track's edge, and run this far behind and ahead.
-constexpr float kClearance = 1.6f;
+constexpr float kClearance = 2.2f;
 constexpr float kPropsBehind = 25, kPropsAhead = 90;
 
 const Vec4 kGrass{0.47f, 0.74f, 0.36f, 1}, kGrassAlt{0.42f, 0.68f, 0.33f, 1};

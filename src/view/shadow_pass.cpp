@@ -40,7 +40,7 @@ void main() {
   if (vWorld.x < vClip.x || vWorld.z < vClip.y || vWorld.x > vClip.z || vWorld.z > vClip.w) discard;
   float edge = max(1.0 - dot(vLocal, vLocal), 0.0);
   float fog = clamp((length(vWorld - uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
-  float a = vDarkness * edge * edge * (1.0 - fog * fog);
+  float a = vDarkness * edge * sqrt(edge) * (1.0 - fog * fog);
   if (a < 0.003) discard;
   oColour = vec4(0.08, 0.1, 0.18, a);
 }

@@ -18,7 +18,7 @@ constexpr float kSinkAllowance = 0.3f;  // how far a caster may stand below a fa
 constexpr float kLift = 0.015f;         // above the face, so that the face does not hide it
 constexpr float kBodyRadius = 0.28f;    // a standing stickman's shadow
 constexpr float kLongest = 4.0f;        // half-axes longer than this are scenery: no shadow
-constexpr float kSmallest = 0.12f;      // nor for things smaller than this
+constexpr float kSmallest = 0.2f;       // nor for things smaller than this (a weapon, a crown)
 constexpr float kFlattest = 0.05f;      // nor for things flatter than this
 
 // √S of a symmetric positive semi-definite 2×2 matrix (xx, xz, zz), as its columns.
@@ -129,9 +129,10 @@ ShadowInstance Shadows::Blob(const Footprint& footprint, float height, float top
   const float soft = 0.08f + 0.16f * height;
   Vec2 a, b;
   SquareRoot(footprint.spread + Vec3(soft * soft, 0, soft * soft), a, b);
-  // The falloff darkens only the middle; a little more than the footprint reads as its size.
-  a *= 1.25f;
-  b *= 1.25f;
+  // The falloff darkens mostly the middle: half again the footprint reads as its size, and shows
+  // a rim around what stands on it.
+  a *= 1.5f;
+  b *= 1.5f;
   return {Vec4(footprint.centre.x, top + kLift, footprint.centre.y, darkness), Vec4(a, b), clip};
 }
 

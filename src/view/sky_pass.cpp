@@ -8,13 +8,14 @@ namespace view {
 
 namespace {
 
-// One triangle over the whole screen, on the far plane.
+// One triangle over the whole screen, on the far plane, wound clockwise like every front face the
+// renderer keeps.
 const char* kVertex = R"(
 out vec2 vNdc;
 void main() {
-  vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+  vec2 p = vec2(gl_VertexID == 2 ? 3.0 : -1.0, gl_VertexID == 1 ? 3.0 : -1.0);
   vNdc = p;
-  gl_Position = vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 0.99999, 1.0);  // on the far plane, and not clipped by it
 }
 )";
 

@@ -16,7 +16,7 @@ engine::Vec2 ViewShake::Offset(double now) const {
     const float w = 2 * engine::kPi * t;
     const engine::Vec2 wobble(0.75f * std::sin(w * 23 + 0.3f) + 0.25f * std::sin(w * 41 + 1.1f),
                               0.75f * std::sin(w * 19 + 2.0f) + 0.25f * std::sin(w * 37 + 0.7f));
-    sum += wobble * (s.strength * fade);
+    sum += wobble * (s.strength * fade * 0.70710678f);  // |wobble| < √2
   }
   const float length = glm::length(sum);
   return length > kMost ? sum * (kMost / length) : sum;
