@@ -1,19 +1,21 @@
 // One frame of a level with a running player army: 20 tower stickmen and 100 ground stickmen,
 // then 400 ground stickmen, to show how the cost grows with the army. The frame is the whole game
 // frame (physics with every spring slot and ragdoll, animators, the army's movement and wobble,
-// the input), as a player's device would run it. Reported per frame and per stickman.
+// the input), as a player's device would run it. Reported per frame and per stickman;
+// ArmyScaling runs both armies side by side for the ratio of their frames.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <nlohmann/json.hpp>
 
-#include "game/register.h"
 #include "engine/engine.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
+#include "game/register.h"
 #include "runner/session.h"
 
 namespace {
@@ -66,6 +68,8 @@ std::unique_ptr<Level> MakeLevel(int tower, int ground, int perRing) {
   return level;
 }
 
+void Drag(engine::Engine& e, long frame);
+
 void ArmyFrame(benchmark::State& state) {
   const int tower = static_cast<int>(state.range(0));
   const int ground = static_cast<int>(state.range(1));
@@ -80,10 +84,7 @@ void ArmyFrame(benchmark::State& state) {
   // A sideways drag back and forth keeps the input steering and the tower bending and wobbling.
   long frame = 0;
   for (auto _ : state) {
-    const float x = 0.5f + 0.2f * static_cast<float>((frame / 30) % 2 == 0 ? frame % 30 : 30 - frame % 30) / 30.0f;
-    if (frame % 120 == 0) e.pointer.Queue({engine::PointerEvent::Down, {x, 0.5f}});
-    e.pointer.Queue({engine::PointerEvent::Move, {x, 0.5f}});
-    if (frame % 120 == 90) e.pointer.Queue({engine::PointerEvent::Up, {x, 0.5f}});
+    Drag(e, frame);
     e.Frame(1.0f / 60);
     ++frame;
   }
@@ -93,8 +94,51 @@ void ArmyFrame(benchmark::State& state) {
       benchmark::Counter(stickmen, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+// The sideways drag of ArmyFrame, for frame `frame`.
+void Drag(engine::Engine& e, long frame) {
+  const float x = 0.5f + 0.2f * static_cast<float>((frame / 30) % 2 == 0 ? frame % 30 : 30 - frame % 30) / 30.0f;
+  if (frame % 120 == 0) e.pointer.Queue({engine::PointerEvent::Down, {x, 0.5f}});
+  e.pointer.Queue({engine::PointerEvent::Move, {x, 0.5f}});
+  if (frame % 120 == 90) e.pointer.Queue({engine::PointerEvent::Up, {x, 0.5f}});
+}
+
+double ThreadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
+// How the frame's cost grows with the army, in one run: the 20 + 100 and the 20 + 400 armies
+// run side by side, a frame of one then a frame of the other, so that whatever else the machine
+// does weighs on both alike. cost_ratio is the 420 army's frame over the 120 army's (the goal:
+// at most 3.9, against 3.5 for the head count), in this thread's CPU time.
+void ArmyScaling(benchmark::State& state) {
+  auto small = MakeLevel(20, 100, 10);
+  auto large = MakeLevel(20, 400, 20);
+  if (!small || !large || small->army->GetGroundListCount() != 100 || large->army->GetGroundListCount() != 400) {
+    state.SkipWithError("the levels did not build the armies asked for");
+    return;
+  }
+  double smallCpu = 0, largeCpu = 0;
+  long frame = 0;
+  for (auto _ : state) {
+    for (auto* level : {small.get(), large.get()}) {
+      engine::Engine& e = *level->engine;
+      Drag(e, frame);
+      const double t0 = ThreadCpuSeconds();
+      e.Frame(1.0f / 60);
+      (level == small.get() ? smallCpu : largeCpu) += ThreadCpuSeconds() - t0;
+    }
+    ++frame;
+  }
+  state.counters["frame_120_ms"] = smallCpu * 1e3 / static_cast<double>(frame);
+  state.counters["frame_420_ms"] = largeCpu * 1e3 / static_cast<double>(frame);
+  state.counters["cost_ratio"] = largeCpu / smallCpu;
+}
+
 // Tower, ground, ground slots per ring (rings as many as needed).
 BENCHMARK(ArmyFrame)->Args({20, 100, 10})->Args({20, 400, 20})->Unit(benchmark::kMillisecond);
+BENCHMARK(ArmyScaling)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,7 @@
 //   median_ms          the median frame of the run
 //   knockout_ms        the frame of the knock-out (events, ragdolls switched on, the throws)
 //   worst_ms           the worst frame of the run, and worst_over_median
+//   worst_over_median_cpu  the same ratio in this thread's CPU time (steadier on a shared machine)
 //   before_ms          frames before the knock-out (50 stickmen alive)
 //   falling_ms         frames while the 40 ragdolls fall (the 2 s after the knock-out)
 //   after_ms           frames once the bodies are put away (the same 10 alive, no ragdoll)
@@ -16,6 +17,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -87,9 +89,21 @@ std::unique_ptr<Level> MakeLevel() {
 
 double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
+// This thread's CPU time in milliseconds: on a shared machine a frame's wall time also counts
+// the time another process held the core, which makes lone spikes of its own.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+std::vector<double>* g_cpuFrames = nullptr;
+
 double TimedFrame(engine::Engine& e) {
   const auto t0 = Clock::now();
+  const double c0 = CpuMs();
   e.Frame(kDt);
+  if (g_cpuFrames) g_cpuFrames->push_back(CpuMs() - c0);
   return Ms(Clock::now() - t0);
 }
 
@@ -118,7 +132,7 @@ struct BenchKnockOut : engine::Component {
 
 void MassKnockOut(benchmark::State& state) {
   double median = 0, knockout = 0, worst = 0, before = 0, falling = 0, after = 0;
-  double ratioWorst = 0, ratioFallingAfter = 0, ratioFallingBefore = 0;
+  double ratioWorst = 0, ratioWorstCpu = 0, ratioFallingAfter = 0, ratioFallingBefore = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -132,7 +146,8 @@ void MassKnockOut(benchmark::State& state) {
     knock->army = level->army;
     state.ResumeTiming();
 
-    std::vector<double> frames;
+    std::vector<double> frames, cpuFrames;
+    g_cpuFrames = &cpuFrames;
     frames.reserve(kBeforeFrames + 1 + kFallingFrames + kAfterFrames);
     for (int i = 0; i < kBeforeFrames; ++i) frames.push_back(TimedFrame(e));
     knock->armed = true;
@@ -144,9 +159,12 @@ void MassKnockOut(benchmark::State& state) {
       state.SkipWithError("not every ground stickman was knocked out");
       return;
     }
+    g_cpuFrames = nullptr;
     std::vector<double> sorted = frames;
     std::sort(sorted.begin(), sorted.end());
     const double runMedian = sorted[sorted.size() / 2];
+    std::sort(cpuFrames.begin(), cpuFrames.end());
+    ratioWorstCpu += cpuFrames.back() / cpuFrames[cpuFrames.size() / 2];
     const size_t k = kBeforeFrames;
     const double runFalling = Mean(frames, k + 1, k + 1 + kFallingFrames);
     const double runAfter = Mean(frames, k + 1 + kFallingFrames + 5, frames.size());  // once put away
@@ -169,6 +187,7 @@ void MassKnockOut(benchmark::State& state) {
   state.counters["knockout_ms"] = knockout / n;
   state.counters["worst_ms"] = worst / n;
   state.counters["worst_over_median"] = ratioWorst / n;
+  state.counters["worst_over_median_cpu"] = ratioWorstCpu / n;
   state.counters["before_ms"] = before / n;
   state.counters["falling_ms"] = falling / n;
   state.counters["after_ms"] = after / n;

@@ -1,13 +1,15 @@
 // CPU cost of drawing a crowd: 300 animated stickmen (the game's body template, running) on a strip
 // of ground, rendered offscreen. Reports the time spent reading the scene into the draw list
 // (prepare: shadows included) and issuing the GL calls (submit) per frame, and the number of draw
-// calls, which must not grow with the crowd. The "Effects" run adds what a busy moment of a level
-// draws besides: the scenery along the ground, two knock-out bursts a frame (about a thousand
-// particles alive) and the crown's fountain.
+// calls, which must not grow with the crowd; also the game's own frame (simulate) and the CPU time
+// of a shown frame (simulate + prepare). The "Effects" run adds what a busy moment of a level draws
+// besides: the scenery along the ground, two knock-out bursts a frame (about a thousand particles
+// alive) and the crown's fountain.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <new>
@@ -83,11 +85,15 @@ void RenderCrowd(benchmark::State& state, bool effects) {
   view::SceneDrawer drawer;  // the preparation alone, for its allocations
   view::DrawList list;
   const float aspect = static_cast<float>(target.Width()) / static_cast<float>(target.Height());
-  double prepare = 0, submit = 0;
+  double prepare = 0, submit = 0, simulate = 0;
   long frames = 0, prepareAllocations = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    engine.Frame(1.0f / 60);  // the animator poses every bone: not part of the drawing cost
+    // The game's frame is timed on its own: the animators fix their poses there, and the bones
+    // are worked out when the drawing reads them, so the poses' cost is in prepare_ms.
+    const auto t0 = std::chrono::steady_clock::now();
+    engine.Frame(1.0f / 60);
+    simulate += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     if (effects && !crowd.empty())
       for (int b = 0; b < 2; ++b) {
         const engine::SceneObject* hit = crowd[static_cast<size_t>(frames * 2 + b) % crowd.size()];
@@ -106,6 +112,9 @@ void RenderCrowd(benchmark::State& state, bool effects) {
     ++frames;
   }
   view::Offscreen::Unbind();
+  state.counters["simulate_ms"] = simulate / static_cast<double>(frames);
+  // What a shown frame costs the CPU: the game's frame and preparing its draws (goal: <= 4 ms).
+  state.counters["cpu_frame_ms"] = (simulate + prepare) / static_cast<double>(frames);
   state.counters["prepare_ms"] = prepare / static_cast<double>(frames);
   state.counters["submit_ms"] = submit / static_cast<double>(frames);
   state.counters["draw_calls"] = presenter.Stats().drawCalls;

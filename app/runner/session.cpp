@@ -8,6 +8,8 @@
 #include "engine/ui/button.h"
 #include "game/flow/prefs_limits.h"
 #include "game/register.h"
+#include "game/rules/level_rules.h"
+#include "runner/contact_check.h"
 #include "runner/state_dump.h"
 
 namespace runner {
@@ -233,11 +235,15 @@ int RunCheck(const Options& options) {
   std::vector<std::string> moreScenes;
   if (!options.scene.empty()) moreScenes.push_back(engine.content.PathOf(options.scene));
   errors = engine.content.CheckAll(scratch, moreScenes);
+  for (auto& e : game::CheckLevels(engine.content, scratch)) errors.push_back(e);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu error(s)\n", errors.size());
     return 1;
   }
+  // Not an error: the content loads and runs, but a contact the game reacts to can never happen.
+  for (const std::string& w : CheckLayerContacts(eo.contentDir, engine.content.layers))
+    std::fprintf(stderr, "warning: %s\n", w.c_str());
   std::printf("content OK: %d scenes in the build\n", engine.content.SceneCount());
   return 0;
 }

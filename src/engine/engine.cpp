@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "engine/core/frame_stages.h"
 #include "engine/physics/physics.h"
 
 namespace engine {
@@ -171,7 +172,10 @@ void Engine::RunPhysics() {
   while (physicsAccumulator_ + 1e-6 >= step && scene_) {
     time.inFixedStep = true;
     time.deltaTime = step;
-    scene_->RunFixedUpdates();
+    {
+      StageScope hooks(FrameStage::Hooks);
+      scene_->RunFixedUpdates();
+    }
     if (ScenePhysics* p = scene_->Physics()) p->Step(step);
     physicsAccumulator_ -= step;
   }
@@ -189,20 +193,28 @@ void Engine::Frame(float dt, const std::function<void()>& draw) {
   time.unscaledTime += dt;
   time.time += time.deltaTime;
 
+  // The stage scopes only time the frame when a benchmark asks (see core/frame_stages.h).
   if (scene_) {
+    StageScope hooks(FrameStage::Hooks);
     scene_->RunStarts();                   // 1
-    RunPhysics();                          // 2
-    scene_->RunUpdates();                  // 3
   }
-  tweens.Advance(time.deltaTime, dt);      // 3
-  if (scene_) {
-    scene_->Routines().ResumeFrame();      // 4
-    scene_->RunScheduledCalls();           // 4
-    scene_->RunLateUpdates();              // 5
-    scene_->FlushDestroyed();              // 6
+  if (scene_) RunPhysics();                // 2
+  {
+    StageScope hooks(FrameStage::Hooks);
+    if (scene_) scene_->RunUpdates();      // 3
+    tweens.Advance(time.deltaTime, dt);    // 3
+    if (scene_) {
+      scene_->Routines().ResumeFrame();    // 4
+      scene_->RunScheduledCalls();         // 4
+      scene_->RunLateUpdates();            // 5
+    }
   }
+  if (scene_) scene_->FlushDestroyed();    // 6
   if (draw) draw();                        // 7
-  if (scene_) scene_->Routines().ResumeEndOfFrame();  // 8
+  if (scene_) {
+    StageScope hooks(FrameStage::Hooks);
+    scene_->Routines().ResumeEndOfFrame();  // 8
+  }
   inFrame_ = false;
   RunPendingLoad();                        // 9
 }

@@ -1,5 +1,6 @@
 #include "engine/anim/animator.h"
 
+#include "engine/core/frame_stages.h"
 #include "engine/engine.h"
 
 namespace engine {
@@ -41,6 +42,7 @@ void Animator::SyncController() const {
 }
 
 void Animator::ApplyController() {
+  SettlePose();
   applied_ = controller.asset.get();
   parameters_.clear();
   if (applied_)
@@ -65,6 +67,7 @@ bool Animator::SetController(const std::string& path) {
 }
 
 void Animator::Rebind() {
+  SettlePose();
   const size_t n = applied_ ? applied_->bones.size() : 0;
   bones_.assign(n, Ref<SceneObject>());
   rest_.assign(n, IdentityQuat());
@@ -137,6 +140,7 @@ void Animator::Play(const std::string& stateName) {
 }
 
 void Animator::StartState(int state, float fadeDuration) {
+  SettlePose();  // the owed pose is the one the crossfade starts from
   if (fadeDuration > 0)
     for (size_t i = 0; i < bones_.size(); ++i) fromPose_[i] = bones_[i] ? bones_[i]->LocalRotation() : rest_[i];
   fadeDuration_ = fadeDuration;
@@ -169,6 +173,7 @@ void Animator::Awake() { SyncController(); }
 void Animator::OnEnable() { poseSettled_ = false; }
 
 void Animator::Update() {
+  StageScope stage(FrameStage::Animation);
   SyncController();
   if (!applied_ || stateIndex_ < 0) return;
   FireTransition();
@@ -176,26 +181,38 @@ void Animator::Update() {
   const AnimatorState& s = applied_->states[static_cast<size_t>(stateIndex_)];
   if (s.clip) stateTime_ = s.clip->Wrap(stateTime_ + dt * speed * s.speed);
   if (InTransition()) fadeElapsed_ += dt;
-  WritePose();
+  OwePose();
 }
 
-void Animator::WritePose() {
+void Animator::OnDestroy() { SettlePose(); }
+
+Animator::~Animator() { SettlePose(); }
+
+void Animator::OwePose() {
   if (poseSettled_ || bones_.empty()) return;
   const AnimatorState& s = applied_->states[static_cast<size_t>(stateIndex_)];
+  const bool fading = InTransition();
+  owed_ = {true, stateIndex_, stateTime_, fading, fading ? fadeElapsed_ / fadeDuration_ : 1.0f};
+  for (const Ref<SceneObject>& bone : bones_)
+    if (SceneObject* o = bone.Get()) Owe(*o, this);
+  // A finished one-shot clip or a clip-less state holds still: no need to write it again.
+  if (!fading && (!s.clip || (!s.clip->loop && stateTime_ >= s.clip->duration))) poseSettled_ = true;
+}
+
+void Animator::SettlePose() {
+  if (!owed_.owed) return;
+  owed_.owed = false;
+  const AnimatorState& s = applied_->states[static_cast<size_t>(owed_.state)];
   const size_t n = bones_.size();
   for (size_t i = 0; i < n; ++i) pose_[i] = rest_[i];
   if (s.clip)
     for (size_t k = 0; k < s.clip->tracks.size(); ++k) {
       const size_t slot = static_cast<size_t>(s.trackBones[k]);
-      pose_[slot] = rest_[slot] * s.clip->Sample(s.clip->tracks[k], stateTime_);
+      pose_[slot] = rest_[slot] * s.clip->Sample(s.clip->tracks[k], owed_.time);
     }
-  const bool fading = InTransition();
-  const float w = fading ? fadeElapsed_ / fadeDuration_ : 1.0f;
   for (size_t i = 0; i < n; ++i)
     if (SceneObject* bone = bones_[i].Get())
-      bone->SetLocalRotation(fading ? Nlerp(fromPose_[i], pose_[i], w) : pose_[i]);
-  // A finished one-shot clip or a clip-less state holds still: no need to write it again.
-  if (!fading && (!s.clip || (!s.clip->loop && stateTime_ >= s.clip->duration))) poseSettled_ = true;
+      Pay(*bone, owed_.fading ? Nlerp(fromPose_[i], pose_[i], owed_.weight) : pose_[i]);
 }
 
 }  // namespace engine

@@ -10,6 +10,11 @@
 // hook or SetController); their rest rotations are taken then. A crossfade blends from the pose
 // the bones had when the transition fired. A disabled animator leaves the bones alone (the
 // ragdoll drives them then).
+//
+// The pose is owed rather than written (see PoseSource): each frame fixes which pose is due and
+// marks the bones changed, and the rotations are worked out only when something reads a bone.
+// A headless run that never looks at a stickman's limbs never samples its clips; what is read is
+// exactly what writing every frame would have given.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,7 +43,7 @@ struct Codec<AnimatorControllerRef> {
   static json Dump(const AnimatorControllerRef& v) { return v ? json(v.path) : json(nullptr); }
 };
 
-class Animator : public Component {
+class Animator : public Component, private PoseSource {
   STICKSTACK_COMPONENT(Animator)
  public:
   // The parameter list in controller order; game code addresses triggers by position.
@@ -67,6 +72,8 @@ class Animator : public Component {
   void Awake() override;
   void OnEnable() override;
   void Update() override;
+  void OnDestroy() override;
+  ~Animator() override;
 
   static void Reflect(TypeBuilder<Animator>& b);
 
@@ -80,7 +87,17 @@ class Animator : public Component {
   void ApplyController();
   void StartState(int state, float fadeDuration);
   bool FireTransition();
-  void WritePose();
+  void OwePose();
+  void SettlePose() override;
+
+  // What the owed pose was worked out from, as it stood in the frame that owed it.
+  struct OwedPose {
+    bool owed = false;
+    int state = -1;
+    float time = 0;
+    bool fading = false;
+    float weight = 1;
+  };
 
   const AnimatorController* applied_ = nullptr;
   int stateIndex_ = -1;
@@ -92,6 +109,7 @@ class Animator : public Component {
   std::vector<Quat> rest_;
   std::vector<Quat> fromPose_;  // the bones' pose when the running crossfade began
   std::vector<Quat> pose_;      // scratch, sized once
+  OwedPose owed_;
 };
 
 }  // namespace engine

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/physics/physics_records.h"
+
 namespace engine::physics_detail {
 
 namespace {
@@ -80,18 +82,84 @@ DynamicsWorld::DynamicsWorld(btDispatcher* dispatcher, btBroadphaseInterface* br
 
 DynamicsWorld::~DynamicsWorld() = default;
 
+namespace {
+// A proxy whose mask takes no group present in the world can never pass the pair filter.
+bool MeetsNothing(const btBroadphaseProxy* p, uint32_t presentGroups) {
+  return p &&
+         (p->m_collisionFilterGroup == 0 || (static_cast<uint32_t>(p->m_collisionFilterMask) & presentGroups) == 0);
+}
+}  // namespace
+
 void DynamicsWorld::updateAabbs() {
   BT_PROFILE("updateAabbs");
+  // Bullet would move every active proxy in the dynamic tree and search the trees for its
+  // overlaps each step, also for those no filter will ever accept: a body without colliders
+  // (group 0: an army's kinematic slot anchors) or one whose layer ignores every layer in the
+  // world (the spring slots' capsules). Those are hundreds, moving with their army, packed as
+  // tightly as the stickmen; left alone, their bounds stay where they were and Bullet parks them
+  // in the static tree. Whether a proxy meets nothing is decided again every step, against every
+  // group present, so one that could meet a newcomer is brought up to date before the pair search.
+  uint32_t present = 0;
+  for (int i = 0; i < m_collisionObjects.size(); ++i)
+    if (const btBroadphaseProxy* p = m_collisionObjects[i]->getBroadphaseHandle())
+      present |= static_cast<uint32_t>(p->m_collisionFilterGroup);
+  // A group new to the world: a proxy left behind may have gone to sleep since, its bounds still
+  // where it was; any that can meet the newcomers is put right whatever its state.
+  const uint32_t arrived = present & ~lastPresent_;
+  lastPresent_ = present;
   for (int i = 0; i < m_collisionObjects.size(); ++i) {
     btCollisionObject* o = m_collisionObjects[i];
-    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
-    // A body without colliders is in group 0: no pair filter and no ray ever accepts it, yet
-    // Bullet would still move its proxy in the dynamic tree and search the trees for overlaps
-    // each step (an army's kinematic slot anchors, hundreds of them, all moving). Left alone,
-    // its bounds go stale where it was added and Bullet parks it in the static tree.
     const btBroadphaseProxy* p = o->getBroadphaseHandle();
-    if (p && p->m_collisionFilterGroup == 0) continue;
-    updateSingleAabb(o);
+    const bool stale = o->getUserIndex2() & kFlagStaleBounds;
+    if (stale && arrived && (static_cast<uint32_t>(p->m_collisionFilterMask) & arrived)) {
+      Refresh(o);
+      continue;
+    }
+    if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+    if (MeetsNothing(p, present)) {
+      o->setUserIndex2(o->getUserIndex2() | kFlagStaleBounds);
+      skippedGroups_ |= static_cast<uint32_t>(p->m_collisionFilterGroup);
+      continue;
+    }
+    if (stale)
+      Refresh(o);
+    else
+      updateSingleAabb(o);
+  }
+}
+
+void DynamicsWorld::Refresh(btCollisionObject* o) {
+  o->setUserIndex2(o->getUserIndex2() & ~kFlagStaleBounds);
+  updateSingleAabb(o);
+}
+
+void DynamicsWorld::RefreshSkippedForRay(uint32_t layerMask) {
+  // Rays go by the ray's mask, not the pair filter: a proxy left behind can still be hit.
+  if (!(skippedGroups_ & layerMask)) return;
+  uint32_t stillSkipped = 0;
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btCollisionObject* o = m_collisionObjects[i];
+    if (!(o->getUserIndex2() & kFlagStaleBounds)) continue;
+    const uint32_t group = static_cast<uint32_t>(o->getBroadphaseHandle()->m_collisionFilterGroup);
+    if (group & layerMask)
+      Refresh(o);
+    else
+      stillSkipped |= group;
+  }
+  skippedGroups_ = stillSkipped;
+}
+
+void DynamicsWorld::saveKinematicState(btScalar timeStep) {
+  // Bullet works out every kinematic object's velocity from its last move, for the contacts and
+  // joints it pushes. A trigger that follows its body (every stickman of an army) has neither:
+  // no contact response and no joint, and the sync places it with its previous pose equal to
+  // its new one, so there is nothing for it to keep either.
+  for (int i = 0; i < m_collisionObjects.size(); ++i) {
+    btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+    if (!body || body->getActivationState() == ISLAND_SLEEPING || !body->isKinematicObject()) continue;
+    if ((body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) && body->getNumConstraintRefs() == 0)
+      continue;
+    body->saveKinematicState(timeStep);
   }
 }
 

@@ -4,6 +4,7 @@
 // (private to the physics module).
 #include <btBulletDynamicsCommon.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace engine::physics_detail {
@@ -19,15 +20,22 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
                 btCollisionConfiguration* config);
   ~DynamicsWorld() override;
 
-  // As Bullet's, but skips group-0 proxies (collider-less bodies); see the .cpp.
+  // As Bullet's, but skips the proxies that can pair with nothing in the world; see the .cpp.
   void updateAabbs() override;
+  // Brings the bounds of those skipped proxies that a ray with `layerMask` may hit up to date.
+  void RefreshSkippedForRay(uint32_t layerMask);
 
  protected:
   void solveConstraints(btContactSolverInfo& solverInfo) override;
+  // As Bullet's, but without the velocities of kinematic triggers, which nothing reads.
+  void saveKinematicState(btScalar timeStep) override;
 
  private:
+  void Refresh(btCollisionObject* o);  // bounds brought up to date, no longer left behind
   struct IslandSolver;
   std::unique_ptr<IslandSolver> islands_;  // kept across steps, as Bullet keeps its own, for its buffers
+  uint32_t skippedGroups_ = 0;             // groups of proxies whose bounds were left stale
+  uint32_t lastPresent_ = 0;               // the groups in the world at the last bounds update
 };
 
 }  // namespace engine::physics_detail

@@ -25,10 +25,11 @@ enum ObjectKind : int { kKindCollider = 1, kKindBody = 2, kKindRagdollPart = 3 }
 
 // btCollisionObject::getUserIndex2(): what the broad-phase filter needs to know of an object.
 enum ObjectFlags : int {
-  kFlagTrigger = 1,   // a trigger collider: no contact response, reports entry and exit
-  kFlagDynamic = 2,   // simulated: needs contact response against solid objects
-  kFlagCollider = 4,  // stands for Collider components (trigger reports need one on each side)
-  kFlagHasBody = 8,   // belongs to a rigid body (a trigger report needs one on either side)
+  kFlagTrigger = 1,       // a trigger collider: no contact response, reports entry and exit
+  kFlagDynamic = 2,       // simulated: needs contact response against solid objects
+  kFlagCollider = 4,      // stands for Collider components (trigger reports need one on each side)
+  kFlagHasBody = 8,       // belongs to a rigid body (a trigger report needs one on either side)
+  kFlagStaleBounds = 16,  // its bounds were left behind while it moved (see DynamicsWorld)
 };
 // btCollisionObject::getUserIndex3() is the owner key: objects with the same non-zero key belong
 // to one body (or one ragdoll) and never collide with each other.
@@ -77,6 +78,7 @@ struct ColliderRecord {
   Mode mode = Mode::Detached;
   BodyRecord* owner = nullptr;
   uint64_t ownerEpoch = 0;
+  uint64_t ownerHierarchy = 0;
   uint64_t seenVersion = 0;
   ShapeDesc desc;
   bool trigger = false;

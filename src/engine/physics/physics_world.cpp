@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/frame_stages.h"
 #include "engine/physics/active_ragdoll.h"
 #include "engine/physics/bullet_math.h"
 #include "engine/physics/collider.h"
@@ -220,32 +221,41 @@ void PhysicsWorld::Unregister(ActiveRagdoll& a) {
 
 void PhysicsWorld::Step(float dt) {
   if (dt <= 0) return;
-  syncingForStep_ = true;
-  SyncAll();
-  syncingForStep_ = false;
-  LimitJointDrives();
-  for (auto& r : ragdolls_) {
-    RagdollRig* rig = r->rig.get();
-    if (!r->component || !rig || !rig->Simulated()) continue;
-    if (!rig->Dynamic())
-      rig->FollowBones();
-    else if (r->component->lifeState == RagdollLifeState::Alive)
-      rig->DriveTowardsBones(dt);
+  {
+    StageScope sync(FrameStage::TransformSync);
+    syncingForStep_ = true;
+    SyncAll();
+    syncingForStep_ = false;
   }
-
-  dynamics_->stepSimulation(dt, 0, dt);
-
-  WriteBack();
-  for (auto& r : ragdolls_) {
-    RagdollRig* rig = r->rig.get();
-    if (!r->component || !rig || !rig->Dynamic() || r->component->lifeState != RagdollLifeState::Dead) continue;
-    rig->WriteBones();
-    r->component->bonesMoved_ = true;
+  {
+    StageScope physics(FrameStage::PhysicsStep);
+    LimitJointDrives();
+    for (auto& r : ragdolls_) {
+      RagdollRig* rig = r->rig.get();
+      if (!r->component || !rig || !rig->Simulated()) continue;
+      if (!rig->Dynamic())
+        rig->FollowBones();
+      else if (r->component->lifeState == RagdollLifeState::Alive)
+        rig->DriveTowardsBones(dt);
+    }
+    dynamics_->stepSimulation(dt, 0, dt);
   }
+  {
+    StageScope sync(FrameStage::TransformSync);
+    WriteBack();
+    for (auto& r : ragdolls_) {
+      RagdollRig* rig = r->rig.get();
+      if (!r->component || !rig || !rig->Dynamic() || r->component->lifeState != RagdollLifeState::Dead) continue;
+      rig->WriteBones();
+      r->component->bonesMoved_ = true;
+    }
+  }
+  StageScope dispatch(FrameStage::TriggerDispatch);
   DispatchTriggers(triggers_.Update(*dispatcher_));
 }
 
 void PhysicsWorld::Sync() {
+  StageScope sync(FrameStage::TransformSync);
   syncingForStep_ = false;
   SyncAll();
 }
@@ -271,6 +281,7 @@ void PhysicsWorld::DispatchTriggers(const std::vector<TriggerEvent>& events) {
         Component* c = ref.Get();
         Collider* oc = otherRef.Get();
         if (!c || !oc || !c->IsActiveAndEnabled()) continue;
+        StageScope hook(FrameStage::Hooks);
         if (enter)
           c->OnTriggerEnter(*oc);
         else
@@ -302,6 +313,7 @@ std::vector<RaycastHit> PhysicsWorld::RaycastAll(const Vec3& origin, const Vec3&
   const Vec3 dir = direction / len;
   const btVector3 from = ToBt(origin), to = ToBt(origin + dir * reach);
   RayCollector cb(layerMask, true);
+  static_cast<DynamicsWorld&>(*dynamics_).RefreshSkippedForRay(layerMask);
   dynamics_->rayTest(from, to, cb);
   for (auto& h : cb.hits) {
     RaycastHit hit;

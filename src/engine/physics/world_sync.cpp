@@ -325,9 +325,12 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
   const uint64_t v = o.TransformVersion();
   const bool moved = v != r.seenVersion;
   BodyRecord* owner = r.owner;
-  if (moved || r.ownerEpoch != bodiesEpoch_ || r.mode == Mode::Detached) {
+  // The owner depends on the hierarchy and on which bodies are on, nothing else.
+  const uint64_t hierarchy = SceneObject::HierarchyEpoch();
+  if (r.ownerEpoch != bodiesEpoch_ || r.ownerHierarchy != hierarchy || r.mode == Mode::Detached) {
     owner = FindOwner(o);
     r.ownerEpoch = bodiesEpoch_;
+    r.ownerHierarchy = hierarchy;
   }
   const Mode mode = !owner                                                ? Mode::Static
                     : (c->isTrigger || owner->component->IsRagdollPart()) ? Mode::Follower

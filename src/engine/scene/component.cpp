@@ -21,10 +21,6 @@ void Component::SetEnabled(bool enabled) {
   if (object_ && object_->IsLive()) object_->GetScene()->OnComponentEnabledChanged(*this);
 }
 
-bool Component::IsActiveAndEnabled() const {
-  return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
-}
-
 RoutineId Component::StartRoutine(Routine routine) {
   // Deactivation stops an object's routines; one started while inactive would run unseen.
   if (!object_->ActiveInHierarchy()) {

@@ -10,6 +10,7 @@ namespace engine {
 
 namespace {
 uint64_t g_transformEpoch = 1;
+uint64_t g_hierarchyEpoch = 1;
 
 Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
   Mat4 m = glm::mat4_cast(q);
@@ -21,13 +22,31 @@ Mat4 Compose(const Vec3& p, const Quat& q, const Vec3& s) {
 }
 }  // namespace
 
-// The world-to-local matrix of `parent`. Under a parent scaled to zero (a panel popping in from
-// nothing) the true inverse does not exist; placing by its position and rotation alone keeps the
-// child's numbers finite and puts it where it will be once the parent has grown.
-static Mat4 InverseOrUnscaled(const SceneObject& parent) {
-  const Mat4& m = parent.LocalToWorld();
-  if (std::abs(glm::determinant(m)) > 1e-12f) return glm::inverse(m);
-  return glm::inverse(Compose(parent.Position(), parent.Rotation(), Vec3(1)));
+// The world-to-local matrix of this object as a parent. Under a parent scaled to zero (a panel
+// popping in from nothing) the true inverse does not exist; placing by its position and rotation
+// alone keeps the child's numbers finite and puts it where it will be once the parent has grown.
+// Kept until the world transform changes: the children of one parent (an army's slots, its
+// stickmen) are placed against the same matrix many times a step.
+const Mat4& SceneObject::ParentSpace() const {
+  if (worldDirty_ || !parentSpaceValid_) {
+    const Mat4& m = LocalToWorld();
+    parentSpace_ = std::abs(glm::determinant(m)) > 1e-12f ? glm::inverse(m)
+                                                          : glm::inverse(Compose(Position(), Rotation(), Vec3(1)));
+    parentSpaceValid_ = true;
+  }
+  return parentSpace_;
+}
+
+void PoseSource::Owe(SceneObject& bone, PoseSource* source) {
+  // A bone two animators drive: the earlier one's pose is written first, as it would have been.
+  if (bone.owedPose_ && bone.owedPose_ != source) bone.owedPose_->SettlePose();
+  bone.owedPose_ = source;
+  bone.MarkTransformDirty();
+}
+
+void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) {
+  bone.localRotation_ = glm::normalize(localRotation);
+  bone.owedPose_ = nullptr;
 }
 
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
@@ -71,12 +90,16 @@ int SceneObject::SiblingIndex() const {
   return static_cast<int>(std::find(s.begin(), s.end(), this) - s.begin());
 }
 
+uint64_t SceneObject::HierarchyEpoch() { return g_hierarchyEpoch; }
+
 void SceneObject::LinkChild(SceneObject* child) {
+  ++g_hierarchyEpoch;
   children_.push_back(child);
   child->parent_ = this;
 }
 
 void SceneObject::UnlinkChild(SceneObject* child) {
+  ++g_hierarchyEpoch;
   std::erase(children_, child);
   child->parent_ = nullptr;
 }
@@ -89,6 +112,7 @@ bool SceneObject::IsDescendantOf(const SceneObject* ancestor) const {
 
 void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent == parent_ || parent == this || (parent && parent->IsDescendantOf(this))) return;
+  Settle();
   const Mat4 world = LocalToWorld();
   const Quat worldRot = Rotation();
   const Vec3 worldScale = LossyScale();
@@ -96,7 +120,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorldPose) {
   if (parent) parent->LinkChild(this);
   if (keepWorldPose) {
     if (parent) {
-      localPosition_ = Vec3(InverseOrUnscaled(*parent) * world[3]);
+      localPosition_ = Vec3(parent->ParentSpace() * world[3]);
       localRotation_ = glm::normalize(glm::inverse(parent->Rotation()) * worldRot);
       Vec3 ps = parent->LossyScale();
       localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
@@ -135,6 +159,7 @@ void SceneObject::MarkTransformDirty() {
   transformVersion_ = ++g_transformEpoch;
   if (worldDirty_) return;  // the subtree below is dirty already
   worldDirty_ = true;
+  parentSpaceValid_ = false;
   for (SceneObject* c : children_) c->MarkTransformDirty();
 }
 
@@ -149,6 +174,7 @@ void SceneObject::SetLocalPosition(const Vec3& p) {
   MarkTransformDirty();
 }
 void SceneObject::SetLocalRotation(const Quat& q) {
+  Settle();
   localRotation_ = glm::normalize(q);
   MarkTransformDirty();
 }
@@ -157,6 +183,7 @@ void SceneObject::SetLocalScale(const Vec3& s) {
   MarkTransformDirty();
 }
 void SceneObject::SetLocalPose(const Vec3& p, const Quat& q) {
+  Settle();
   localPosition_ = p;
   localRotation_ = glm::normalize(q);
   MarkTransformDirty();
@@ -164,6 +191,7 @@ void SceneObject::SetLocalPose(const Vec3& p, const Quat& q) {
 
 const Mat4& SceneObject::LocalToWorld() const {
   if (worldDirty_) {
+    Settle();
     Mat4 local = Compose(localPosition_, localRotation_, localScale_);
     localToWorld_ = parent_ ? parent_->LocalToWorld() * local : local;
     worldDirty_ = false;
@@ -176,8 +204,8 @@ Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat SceneObject::Rotation() const {
-  Quat q = localRotation_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->localRotation_ * q;
+  Quat q = LocalRotation();
+  for (const SceneObject* o = parent_; o; o = o->parent_) q = o->LocalRotation() * q;
   return q;
 }
 
@@ -188,18 +216,20 @@ Vec3 SceneObject::LossyScale() const {
 }
 
 void SceneObject::SetPosition(const Vec3& p) {
-  localPosition_ = parent_ ? Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1)) : p;
+  localPosition_ = parent_ ? Vec3(parent_->ParentSpace() * Vec4(p, 1)) : p;
   MarkTransformDirty();
 }
 
 void SceneObject::SetRotation(const Quat& q) {
+  Settle();
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
   MarkTransformDirty();
 }
 
 void SceneObject::SetPose(const Vec3& p, const Quat& q) {
+  Settle();
   if (parent_) {
-    localPosition_ = Vec3(InverseOrUnscaled(*parent_) * Vec4(p, 1));
+    localPosition_ = Vec3(parent_->ParentSpace() * Vec4(p, 1));
     localRotation_ = glm::normalize(glm::inverse(parent_->Rotation()) * q);
   } else {
     localPosition_ = p;

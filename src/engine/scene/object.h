@@ -14,6 +14,22 @@
 namespace engine {
 
 class Scene;
+class SceneObject;
+
+// Something that owes bones their local rotations: an animator that has worked out which pose is
+// due this frame but writes it only when something reads one of those bones (drawing, a dump, the
+// ragdoll, a child's world pose). Owing marks the bone's transform changed at once, exactly as
+// the write would, so versions and dirty flags are the same as if it had been written; any read
+// or write of the bone's rotation, or of a descendant's world pose, settles the debt first.
+class PoseSource {
+ public:
+  virtual void SettlePose() = 0;
+
+ protected:
+  ~PoseSource() = default;
+  static void Owe(SceneObject& bone, PoseSource* source);
+  static void Pay(SceneObject& bone, const Quat& localRotation);
+};
 
 class SceneObject : public Tracked {
  public:
@@ -53,16 +69,22 @@ class SceneObject : public Tracked {
   bool IsDescendantOf(const SceneObject* ancestor) const;
   // A descendant by a "/"-separated path of names ("Body/Head").
   SceneObject* FindChild(std::string_view path) const;
+  // Changes whenever any object anywhere gains or loses a child, so that what depends on the
+  // hierarchy alone (which body owns a collider) is looked up again only then.
+  static uint64_t HierarchyEpoch();
 
   // --- transform ------------------------------------------------------------------------------
   const Vec3& LocalPosition() const { return localPosition_; }
-  const Quat& LocalRotation() const { return localRotation_; }
+  const Quat& LocalRotation() const {
+    Settle();
+    return localRotation_;
+  }
   const Vec3& LocalScale() const { return localScale_; }
   void SetLocalPosition(const Vec3& p);
   void SetLocalRotation(const Quat& q);
   void SetLocalScale(const Vec3& s);
   void SetLocalPose(const Vec3& p, const Quat& q);
-  Vec3 LocalEulerAngles() const { return ToEulerDegrees(localRotation_); }
+  Vec3 LocalEulerAngles() const { return ToEulerDegrees(LocalRotation()); }
   void SetLocalEulerAngles(const Vec3& e) { SetLocalRotation(EulerDegrees(e)); }
 
   Vec3 Position() const;
@@ -110,7 +132,13 @@ class SceneObject : public Tracked {
  private:
   friend class Scene;
   friend class SceneBuilder;
+  friend class PoseSource;
   void MarkTransformDirty();
+  const Mat4& ParentSpace() const;
+  // Has a pose owed to this object's rotation written.
+  void Settle() const {
+    if (owedPose_) owedPose_->SettlePose();
+  }
   void LinkChild(SceneObject* child);
   void UnlinkChild(SceneObject* child);
   void UpdateActiveInHierarchy(bool parentActive);
@@ -135,7 +163,10 @@ class SceneObject : public Tracked {
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 localToWorld_{1.0f};
   mutable bool worldDirty_ = true;
+  mutable Mat4 parentSpace_{1.0f};
+  mutable bool parentSpaceValid_ = false;
   uint64_t transformVersion_ = 0;
+  PoseSource* owedPose_ = nullptr;
 
   std::vector<std::unique_ptr<Component>> components_;
 };
@@ -202,6 +233,10 @@ T* SceneObject::AddComponent() {
   raw->SetType(&TypeOf<T>());
   AddComponent(std::move(owned));
   return raw;
+}
+
+inline bool Component::IsActiveAndEnabled() const {
+  return enabled_ && !destroying_ && object_ && object_->ActiveInHierarchy();
 }
 
 template <class U>

@@ -96,7 +96,6 @@ json Toucher(const std::string& name, const std::string& tag) {
 
 // --- helpers --------------------------------------------------------------------------------------
 
-constexpr float kDt = ArmyScene::kDt;
 
 // Runs frames until `seconds` of game time have passed since the scene started.
 void RunTo(ArmyScene& s, double seconds) {
