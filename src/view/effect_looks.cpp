@@ -67,35 +67,59 @@ EffectLook Recruit() {
 EffectLook Crown() {
   EffectLook l;
   l.radius = 0.3f;
-  // A fountain of gold and confetti where the crown was.
+  // A fountain of gold and confetti where the crown was, wide enough to read from the camera's
+  // distance at the top of the staircase; the gold is laid over the steps, not added to them, so
+  // that it shows on their light colours too.
   l.kinds[0] = {.count = 30,
                 .sprite = ParticleSprite::Star,
-                .glows = true,
-                .colourA = Vec4(1, 0.88f, 0.3f, 1),
-                .colourB = Vec4(1, 1, 0.75f, 1),
-                .speedMin = 1.0f,
-                .speedMax = 3.5f,
-                .rise = 3.5f,
-                .lifeMin = 0.9f,
-                .lifeMax = 1.5f,
-                .sizeMin = 0.16f,
-                .sizeMax = 0.3f,
+                .glows = false,
+                .colourA = Vec4(1, 0.78f, 0.15f, 1),
+                .colourB = Vec4(1, 0.92f, 0.45f, 1),
+                .speedMin = 2.0f,
+                .speedMax = 5.0f,
+                .rise = 4.0f,
+                .lifeMin = 1.0f,
+                .lifeMax = 1.6f,
+                .sizeMin = 0.2f,
+                .sizeMax = 0.34f,
                 .gravity = -4.0f,
-                .drag = 1.2f};
-  l.kinds[1] = {.count = 24,
+                .drag = 1.0f};
+  l.kinds[1] = {.count = 30,
                 .sprite = ParticleSprite::Confetti,
                 .glows = false,
-                .colourA = Vec4(1, 0.3f, 0.45f, 1),
-                .colourB = Vec4(0.3f, 0.6f, 1, 1),
-                .speedMin = 1.5f,
-                .speedMax = 4.0f,
-                .rise = 4.0f,
-                .lifeMin = 1.2f,
-                .lifeMax = 1.9f,
-                .sizeMin = 0.12f,
-                .sizeMax = 0.18f,
+                .colourA = Vec4(1, 0.25f, 0.4f, 1),
+                .colourB = Vec4(1, 0.75f, 0.15f, 1),
+                .speedMin = 2.5f,
+                .speedMax = 6.0f,
+                .rise = 4.5f,
+                .lifeMin = 1.6f,
+                .lifeMax = 2.4f,
+                .sizeMin = 0.1f,
+                .sizeMax = 0.15f,
                 .gravity = -3.0f,
-                .drag = 1.6f};
+                .drag = 1.0f};
+  return l;
+}
+
+EffectLook CrownTaken() {
+  EffectLook l;
+  l.radius = 0.2f;
+  // A short shower of gold as a beaten army's crown lands on the stack: a win of a fight, smaller
+  // than the level's.
+  l.kinds[0] = {.count = 16,
+                .sprite = ParticleSprite::Star,
+                .glows = true,
+                .colourA = Vec4(1, 0.85f, 0.25f, 1),
+                .colourB = Vec4(1, 1, 0.7f, 1),
+                .speedMin = 1.0f,
+                .speedMax = 2.2f,
+                .rise = 1.2f,
+                .lifeMin = 0.45f,
+                .lifeMax = 0.8f,
+                .sizeMin = 0.12f,
+                .sizeMax = 0.2f,
+                .gravity = -5.0f,
+                .drag = 2.5f};
   return l;
 }
 
@@ -130,7 +154,8 @@ float EffectLook::Longest() const {
 }
 
 const EffectLook& LookOf(engine::Effect effect) {
-  static const EffectLook knockout = Knockout(), recruit = Recruit(), crown = Crown(), shine = CoinShine();
+  static const EffectLook knockout = Knockout(), recruit = Recruit(), crown = Crown(), shine = CoinShine(),
+                          taken = CrownTaken();
   switch (effect) {
     case engine::Effect::Knockout:
       return knockout;
@@ -140,6 +165,8 @@ const EffectLook& LookOf(engine::Effect effect) {
       return crown;
     case engine::Effect::CoinShine:
       return shine;
+    case engine::Effect::CrownTaken:
+      return taken;
   }
   return knockout;
 }

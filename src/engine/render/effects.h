@@ -24,8 +24,9 @@ namespace engine {
 struct Time;
 
 // The looks the window knows how to draw; ParticleEmitter names them in content too.
-enum class Effect { Knockout, Recruit, Crown, CoinShine };
-STICKSTACK_ENUM(Effect, Knockout, Recruit, Crown, CoinShine)
+// CrownTaken: a beaten enemy's crown landing on the stack; Crown: the crowns of the win.
+enum class Effect { Knockout, Recruit, Crown, CoinShine, CrownTaken };
+STICKSTACK_ENUM(Effect, Knockout, Recruit, Crown, CoinShine, CrownTaken)
 
 struct EffectBurst {
   Effect effect = Effect::Knockout;

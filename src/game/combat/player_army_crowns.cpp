@@ -61,7 +61,7 @@ void PlayerStickmanArmy::TakeEnemyCrown(engine::Ref<engine::SceneObject> crownPa
     if (PlayerStickmanArmy* army = self.Get()) army->bAcceptEnemyStickman = true;
     if (!crownRef) return;
     engine::Get().audio.Play("crown");
-    engine::Get().effects.Burst(engine::Effect::Crown, crownRef->Position());
+    engine::Get().effects.Burst(engine::Effect::CrownTaken, crownRef->Position());
     engine::Get()
         .tweens.Scale(crownRef.Get(), initialScale * swell, swellSeconds)
         ->OnUpdate([crownRef] { SpinAboutOwnUp(crownRef, kSwellSpinDegrees); })

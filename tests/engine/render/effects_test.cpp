@@ -78,7 +78,7 @@ TEST(Effects, EmittersAndSceneryWithBadFieldsAreRefusedByField) {
   const std::vector<Case> cases = {
       {{{"type", "ParticleEmitter"}, {"effect", "Fireworks"}},
        "ParticleEmitter.effect",
-       "expected one of Knockout Recruit Crown CoinShine"},
+       "expected one of Knockout Recruit Crown CoinShine CrownTaken"},
       {{{"type", "ParticleEmitter"}, {"rate", -1}}, "ParticleEmitter.rate", "expected a value from 0"},
       {{{"type", "Scenery"}, {"propSpacing", 0}}, "Scenery.propSpacing", "expected a value from 0.5"},
       {{{"type", "Scenery"}, {"groundMaterial", "materials/nothing.json"}}, "Scenery.groundMaterial", "nothing.json"},

@@ -27,7 +27,7 @@ TEST(FightEffects, TheClashShakesTheViewAndTheTakenCrownLandsInAShowerOfGold) {
     e.effects.TakeShakes(shakes);
     if (!fighting && f.Logged("Combat Started!") > 0) shookAtClash = !shakes.empty();
     for (const engine::EffectBurst& b : bursts) {
-      if (b.effect != engine::Effect::Crown) continue;
+      if (b.effect != engine::Effect::CrownTaken) continue;
       ++crownBursts;
       const engine::SceneObject* crown = f.s.Find("Crown_2");
       ASSERT_TRUE(crown);
@@ -40,7 +40,7 @@ TEST(FightEffects, TheClashShakesTheViewAndTheTakenCrownLandsInAShowerOfGold) {
   ASSERT_TRUE(landed) << "the fight was not won";
   f.s.Seconds(2);
   e.effects.TakeBursts(bursts);
-  for (const engine::EffectBurst& b : bursts) crownBursts += b.effect == engine::Effect::Crown;
+  for (const engine::EffectBurst& b : bursts) crownBursts += b.effect == engine::Effect::CrownTaken;
   EXPECT_EQ(crownBursts, 1);
 }
 
