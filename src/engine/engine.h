@@ -23,6 +23,7 @@
 #include "engine/core/random.h"
 #include "engine/core/time.h"
 #include "engine/input/pointer.h"
+#include "engine/render/effects.h"
 #include "engine/scene/content.h"
 #include "engine/scene/scene.h"
 #include "engine/services/analytics.h"
@@ -68,6 +69,7 @@ class Engine {
   Analytics analytics;
   Social social;
   Audio audio{&log};
+  Effects effects{&time};
   Content content;
 
   const EngineOptions& Options() const { return options_; }

@@ -65,6 +65,8 @@ void Presenter::Draw(engine::Engine& engine, int width, int height, const std::f
     sceneDrawer_.Gather(*scene, aspect, list_);
   else
     list_.Clear();
+  particles_.Prepare(engine, scene, list_);
+  shake_.Apply(engine, list_.camera);
   stats_.prepareMs = MsSince(start);
 
   const auto submit = std::chrono::steady_clock::now();

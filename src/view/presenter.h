@@ -1,5 +1,6 @@
 #pragma once
-// Draws a frame of the game: the 3D scene through the renderer, then the UI canvases, the tool
+// Draws a frame of the game: the 3D scene through the renderer, with the effects the game asked for
+// (engine::Effects: particles and the view's shake; the window listens for them), then the UI canvases, the tool
 // windows and any extra ImGui (the overlay, the pause panel) through Dear ImGui. Owns the ImGui
 // context and the screens' fonts.
 #include <functional>
@@ -9,9 +10,11 @@
 #include "engine/engine.h"
 #include "view/canvas_drawer.h"
 #include "view/draw_list.h"
+#include "view/particles.h"
 #include "view/renderer.h"
 #include "view/scene_drawer.h"
 #include "view/ui_fonts.h"
+#include "view/view_shake.h"
 
 namespace view {
 
@@ -47,6 +50,8 @@ class Presenter {
   GlContext* context_ = nullptr;
   Renderer renderer_;
   SceneDrawer sceneDrawer_;
+  Particles particles_;
+  ViewShake shake_;
   CanvasDrawer canvasDrawer_;
   DrawList list_;
   FrameStats stats_;

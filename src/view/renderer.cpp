@@ -112,6 +112,7 @@ bool Renderer::Init(std::string& error) {
   const std::string litFragment = std::string(kLitFragmentHead) + kLighting + kLitFragmentMain;
   if (!meshShader_.Build("mesh", kMeshVertex, litFragment.c_str(), error)) return false;
   if (!limbShader_.Build("limb", kLimbVertex, litFragment.c_str(), error)) return false;
+  if (!sky_.Init(error) || !shadows_.Init(error) || !particles_.Init(error)) return false;
 
   for (int s = 0; s < kShapeCount; ++s) {
     Batch& b = shapes_[static_cast<size_t>(s)];
@@ -188,7 +189,7 @@ void Renderer::SetFrameUniforms(const Shader& s, const DrawList& list) {
   glUniform3fv(s.Uniform("uSunDir"), 1, glm::value_ptr(sun));
   glUniform3fv(s.Uniform("uCameraPos"), 1, glm::value_ptr(list.camera.position));
   glUniform3fv(s.Uniform("uFogColour"), 1, glm::value_ptr(engine::Vec3(list.clearColour)));
-  glUniform2f(s.Uniform("uFogRange"), 60.0f, 220.0f);
+  glUniform2f(s.Uniform("uFogRange"), kFogRange.x, kFogRange.y);
 }
 
 void Renderer::DrawPass(const DrawList& list, bool seeThrough) {
@@ -239,12 +240,23 @@ void Renderer::Render(const DrawList& list, int width, int height) {
   glDisable(GL_BLEND);
 
   DrawPass(list, false);
+  const PassFrame frame{list.camera.view, list.camera.projection * list.camera.view, list.camera.position,
+                        engine::Vec3(list.clearColour)};
   // See-through things after everything solid, blended over it, without hiding what lies behind
-  // them from each other.
+  // them from each other; the sky fills what is left, and the shadows lie on the solid ground.
   glEnable(GL_BLEND);
   glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
   glDepthMask(GL_FALSE);
+  stats_.drawCalls += sky_.Draw(list, frame) ? 1 : 0;
+  if (shadows_.Draw(list, frame)) {
+    ++stats_.drawCalls;
+    stats_.instances += list.Shadows().size();
+  }
   DrawPass(list, true);
+  if (particles_.Draw(list, frame)) {
+    ++stats_.drawCalls;
+    stats_.instances += list.Particles().size();
+  }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glBindVertexArray(0);

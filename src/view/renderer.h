@@ -1,12 +1,16 @@
 #pragma once
 // The 3D renderer: one instanced draw per procedural shape in use and one for all limbs of all
-// stickmen, then the same again for whatever is see-through. The number of draw calls depends on what kinds of thing
-// are on screen, never on how many.
+// stickmen, then the sky, the shadows, the same again for whatever is see-through, and the
+// particles. The number of draw calls depends on what kinds of thing are on screen, never on how
+// many.
 #include <array>
 #include <string>
 
 #include "view/draw_list.h"
+#include "view/particle_pass.h"
 #include "view/shader.h"
+#include "view/shadow_pass.h"
+#include "view/sky_pass.h"
 
 namespace view {
 
@@ -40,6 +44,9 @@ class Renderer {
   void DrawPass(const DrawList& list, bool seeThrough);
 
   Shader meshShader_, limbShader_;
+  SkyPass sky_;
+  ShadowPass shadows_;
+  ParticlePass particles_;
   std::array<Batch, kShapeCount> shapes_{};
   Batch limbs_{};
   RenderStats stats_;

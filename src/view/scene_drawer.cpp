@@ -25,10 +25,13 @@ void SceneDrawer::Gather(const engine::Scene& scene, float aspect, DrawList& out
   // Forget objects long gone, now and then.
   if (collidersDrawn_.size() > 4 * scene.Objects().size() + 256) collidersDrawn_.clear();
   GatherCamera(scene, aspect, out);
+  shadows_.Begin(scene.GetEngine().content.layers);
   for (const auto& o : scene.Objects()) {
     if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
     GatherObject(*o, out);
   }
+  scenery_.Append(scene, shadows_, out);
+  shadows_.Finish(out);
 }
 
 void SceneDrawer::GatherCamera(const engine::Scene& scene, float aspect, DrawList& out) {
@@ -157,7 +160,9 @@ void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
     const engine::ComponentType* type = &c->Type();
     if (type == kMesh) {
       const auto& r = static_cast<const engine::MeshRenderer&>(*c);
-      if (r.IsVisible()) AddPrimitive(r.mesh, o.LocalToWorld(), r.size, r.center, r.Colour(), out);
+      if (!r.IsVisible()) continue;
+      AddPrimitive(r.mesh, o.LocalToWorld(), r.size, r.center, r.Colour(), out);
+      shadows_.AddPrimitive(o.Layer(), r.mesh, o.LocalToWorld(), r.size, r.center);
     } else if (type == kSkinned) {
       const auto& r = static_cast<const engine::SkinnedMeshRenderer&>(*c);
       if (!r.IsVisible()) continue;
@@ -166,8 +171,10 @@ void SceneDrawer::GatherObject(const engine::SceneObject& o, DrawList& out) {
       r.AppendCapsules(capsules_);
       for (const engine::WorldCapsule& part : capsules_) out.AddLimb(part.a, part.b, part.radius, colour);
       if (!capsules_.empty()) ++out.stickmen;
+      shadows_.AddBody(capsules_);
       // Blend shapes deform the primitive's size.
       AddPrimitive(r.mesh, o.LocalToWorld(), r.DeformedSize(), r.center, colour, out);
+      shadows_.AddPrimitive(o.Layer(), r.mesh, o.LocalToWorld(), r.DeformedSize(), r.center);
     }
   }
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Reads a scene into a draw list: the camera, the mesh renderers' primitives, the stickmen's
 // bodies (capsules on their skeletons, ragdolls included, since those move the same bones), blend
-// shapes, and level geometry that has colliders but no renderer. It only reads the scene; nothing
+// shapes, level geometry that has colliders but no renderer, the shadows of what it draws and the
+// scenery around the level. It only reads the scene; nothing
 // here touches GL, and once warm it allocates nothing.
 #include <unordered_map>
 #include <vector>
@@ -9,6 +10,8 @@
 #include "engine/render/skinned_mesh_renderer.h"
 #include "engine/scene/scene.h"
 #include "view/draw_list.h"
+#include "view/scenery_drawer.h"
+#include "view/shadows.h"
 
 namespace view {
 
@@ -28,6 +31,8 @@ class SceneDrawer {
   std::vector<engine::WorldCapsule> capsules_;    // scratch, kept between frames
   std::unordered_map<int, bool> collidersDrawn_;  // by object id (ids are never reused)
   int obstacleLayer_ = -2, stepLayer_ = -2, endStepLayer_ = -2;
+  Shadows shadows_;
+  SceneryDrawer scenery_;
 };
 
 }  // namespace view

@@ -253,6 +253,8 @@ int Open(const WindowOptions& options, const Host& host, std::unique_ptr<GlConte
   presenter = std::make_unique<Presenter>();
   if (!presenter->Init(*context, error)) return Fail(error);
   presenter->onToolButton = host.queueClick;
+  // From the first frame on, so that a screenshot also shows the bursts of the frames before it.
+  host.engine->effects.SetListening(true);
   return 0;
 }
 

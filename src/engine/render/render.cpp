@@ -2,6 +2,6 @@
 
 namespace engine {
 
-void RegisterRender() { Register<MeshRenderer, SkinnedMeshRenderer>(); }
+void RegisterRender() { Register<MeshRenderer, SkinnedMeshRenderer, ParticleEmitter, Scenery>(); }
 
 }  // namespace engine

@@ -18,8 +18,19 @@ void Scene::ForEachLive(std::vector<Component*>& list, Fn&& fn) {
   }
 }
 
+namespace {
+uint64_t NextSceneSerial() {
+  thread_local uint64_t serial = 0;
+  return ++serial;
+}
+}  // namespace
+
 Scene::Scene(Engine& engine, std::string name, int buildIndex)
-    : engine_(engine), name_(std::move(name)), buildIndex_(buildIndex), routines_(engine.time) {}
+    : engine_(engine),
+      name_(std::move(name)),
+      buildIndex_(buildIndex),
+      serial_(NextSceneSerial()),
+      routines_(engine.time) {}
 
 Scene::~Scene() {
   tearingDown_ = true;
@@ -61,7 +72,8 @@ SceneObject* Scene::CreateObject(std::string name, SceneObject* parent) {
   return Adopt(std::move(staged), parent);
 }
 
-SceneObject* Scene::Instantiate(const ObjectSpec& spec, const Vec3& position, const Quat& rotation, SceneObject* parent) {
+SceneObject* Scene::Instantiate(const ObjectSpec& spec, const Vec3& position, const Quat& rotation,
+                                SceneObject* parent) {
   std::vector<ContentError> errors;
   SceneObject* o = engine_.content.Instantiate(spec, *this, position, rotation, parent, errors);
   for (auto& e : errors) engine_.log.Warning("instantiate: " + e.ToString());
@@ -245,7 +257,8 @@ void Scene::ScheduleCall(Component& c, const std::string& method, float delay) {
 }
 
 void Scene::CancelCalls(const Component& c, const std::string& method) {
-  std::erase_if(calls_, [&](const ScheduledCall& s) { return s.owner == &c && (method.empty() || s.method == method); });
+  std::erase_if(calls_,
+                [&](const ScheduledCall& s) { return s.owner == &c && (method.empty() || s.method == method); });
 }
 
 bool Scene::HasScheduledCall(const Component& c, const std::string& method) const {

@@ -1,6 +1,7 @@
 #pragma once
 // Scene: owns its objects, runs their hooks in the order of the frame loop, and keeps the
 // routines and scheduled calls of its components.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -31,6 +32,9 @@ class Scene {
 
   const std::string& Name() const { return name_; }
   int BuildIndex() const { return buildIndex_; }
+  // Unique among the scenes of this thread, counting up: tells a new scene from the one before it,
+  // even at the same address (the window forgets the old scene's particles by it).
+  uint64_t Serial() const { return serial_; }
   Engine& GetEngine() const { return engine_; }
 
   // --- objects --------------------------------------------------------------------------------
@@ -106,6 +110,7 @@ class Scene {
   Engine& engine_;
   std::string name_;
   int buildIndex_;
+  uint64_t serial_;
   std::vector<std::unique_ptr<SceneObject>> objects_;  // every object, in creation order
   std::vector<Component*> updates_, lateUpdates_, fixedUpdates_;
   bool hookListsUnsorted_ = false;  // a component of a lower order was appended after a higher one

@@ -14,6 +14,7 @@
 #include "engine/camera/camera_brain.h"
 #include "game/army/army_level_coins.h"
 #include "game/army/stickman_army.h"
+#include "game/stickman/player_army_link.h"
 #include "game/stickman/stickman.h"
 
 namespace game {
@@ -21,6 +22,9 @@ namespace game {
 namespace {
 constexpr float kTransferCameraSeconds = 0.5f;
 constexpr float kTransferCameraDamping = 1;
+// How far the player's view jolts when the tower is struck (world units); a step strikes harder.
+constexpr float kTowerHitShake = 0.12f;
+constexpr float kStepHitShake = 0.2f;
 
 // The play view: the virtual camera that a camera rig shows in its "PlayCamera" state.
 engine::VirtualCamera* FindPlayCamera(const engine::Scene& scene) {
@@ -73,6 +77,7 @@ class StickmanArmy::CameraDampingHold {
 void StickmanArmy::StickmanHit(char16_t c, int i, int id) {
   if (id != Object().Id()) return;  // another army's stickman
   if (c == u'T') {
+    if (dynamic_cast<const PlayerArmyLink*>(this)) engine::Get().effects.Shake(kTowerHitShake);
     towerStickmanHitIndexes.insert(i);
     RemoveFromTowerList(i);
     // Hits higher up wait for the next response to close their gaps.
@@ -219,6 +224,7 @@ engine::Routine StickmanArmy::TransferTower() {
 
 void StickmanArmy::TowerHitStepObstacleResponse() {
   engine::Get().audio.Play("step");
+  if (dynamic_cast<const PlayerArmyLink*>(this)) engine::Get().effects.Shake(kStepHitShake);
   if (GetGroundListCount() > 0)
     for (int i = 0; i < static_cast<int>(stickmanOnGround.size()); ++i)
       if (Stickman* s = StickmanAt(stickmanOnGround, i)) s->Hit();  // each empties its own entry

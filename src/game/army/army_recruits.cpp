@@ -40,6 +40,7 @@ void StickmanArmy::AddStickmanToArmyViaCollison(engine::SceneObject& stick) {
   stick.SetRotation(engine::IdentityQuat());
   GiveArmyMaterial(stick);
   engine::Get().audio.Play("recruit");
+  engine::Get().effects.Burst(engine::Effect::Recruit, stick.Position() + engine::Vec3(0, 0.6f, 0));
   int empty = 0;
   for (auto& entry : stickmanOnGround) empty += entry ? 0 : 1;
   groundEmptySlotCnt = empty;

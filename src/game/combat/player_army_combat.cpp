@@ -30,6 +30,8 @@ constexpr float kTowerAttackerCapsuleHeight = 0.5f;
 constexpr float kEnemyAttackPauseFactor = 1.5f;
 constexpr float kPlayerAttackPauseFactor = 2;
 const engine::Vec4 kEnemyAttackerColour{0, 1, 1, 1};  // cyan: the enemy coming for the tower
+// The jolt of the view as the armies clash (world units): gentler than a blow to the tower.
+constexpr float kClashShake = 0.06f;
 
 // The positions of a list's entries, none for an empty one.
 std::vector<std::optional<engine::Vec3>> Positions(const StickmanArmy::ObjectList& list) {
@@ -60,6 +62,7 @@ void PlayerStickmanArmy::InitializeCombat(engine::SceneObject& enemy) {
   // fight ends the fight at once.
   engine::GetLog().Warning("Combat Started!");
   engine::Get().audio.Play("fight");
+  engine::Get().effects.Shake(kClashShake);
   bAcceptEnemyStickman = false;
   ++fightNumber_;
   // Armies of a few dozen stickmen touch farther apart than the 5 units a fight ends at, and

@@ -1,7 +1,8 @@
 // PlayerStickmanArmy: the crown of a beaten enemy joins the stack on the player's crown holder.
 // It flies up from where it fell to one unit above the top of the stack, spinning, and takes its
-// name at once; when it arrives, the beaten army's fallen stickmen may rise and join, and the crown
-// swells and spins, shrinks back and settles on the marker of the crown that was on top.
+// name at once; when it arrives, the beaten army's fallen stickmen may rise and join, a shower of
+// gold marks it, and the crown swells and spins, shrinks back and settles on the marker of the
+// crown that was on top.
 //
 // The flight is a chain of tweens, not a routine of the army: neither the fight's end nor the
 // army's own end stops it. Each step holds the crown and the army by weak reference and ends
@@ -60,6 +61,7 @@ void PlayerStickmanArmy::TakeEnemyCrown(engine::Ref<engine::SceneObject> crownPa
     if (PlayerStickmanArmy* army = self.Get()) army->bAcceptEnemyStickman = true;
     if (!crownRef) return;
     engine::Get().audio.Play("crown");
+    engine::Get().effects.Burst(engine::Effect::CrownTaken, crownRef->Position());
     engine::Get()
         .tweens.Scale(crownRef.Get(), initialScale * swell, swellSeconds)
         ->OnUpdate([crownRef] { SpinAboutOwnUp(crownRef, kSwellSpinDegrees); })

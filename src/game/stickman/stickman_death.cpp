@@ -54,6 +54,7 @@ void Stickman::Hit() {
   if (Object().CompareTag("PlayerStickman")) Object().SetTag("Untagged");
   if (bHitEndLevelStep) return;
   engine::Get().audio.Play("knockout");
+  engine::Get().effects.Burst(engine::Effect::Knockout, head ? head->Position() : Object().Position() + engine::kUp);
   if (!ragdollController) BindRagdoll();
   if (ragdollController) ragdollController->SetLifeState(engine::RagdollLifeState::Dead);
   // The renderer's own copy of its material, so that the others keep their colour.
