@@ -160,7 +160,13 @@ void SceneBuilder::LoadFields() {
         continue;
       }
       misses.clear();
-      std::string err = f->load(*p.component, value, ctx);
+      std::string err;
+      try {
+        err = f->load(*p.component, value, ctx);
+      } catch (const json::exception& e) {
+        errors_.push_back(content_detail::UncheckedValue(file, e, p.path, t.name + "." + key));
+        continue;
+      }
       if (!err.empty())
         errors_.push_back({file, p.path, t.name + "." + key, err + (misses.empty() ? "" : MissHint(file))});
     }

@@ -30,6 +30,7 @@ void PlayerStickmanArmy::Reflect(engine::TypeBuilder<PlayerStickmanArmy>& b) {
       .REFLECT_FIELD(crownMovementDuration)
       .REFLECT_FIELD(crownRotationAmount)
       .REFLECT_FIELD(crownToCointAmount)
+      .Range(0, 1000)
       .REFLECT_STATE(crownParticleParent)
       .REFLECT_STATE(currentEnemy)
       .REFLECT_STATE(prevEnemyID)
