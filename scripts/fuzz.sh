@@ -20,6 +20,7 @@ cd "$STICKSTACK_ROOT"
 declare -A HARNESSES=(
   [prefs_fuzz]="tests/data/prefs content"
   [input_script_fuzz]="tests/data"
+  [scene_fuzz]="content tests/data/scenes"
 )
 
 build_dir=""

@@ -12,8 +12,8 @@ const char* UsageText() {
   return R"(usage: stickstack [options]
   (no option)          open the game in a window
   --headless           run without a window, printing the log, for --seconds of simulated time
-  --check              load every scene and template of the build list (and --scene) and report
-                       each error
+  --check              load every scene and template of the build list (and --scene), hold the
+                       levels to the level rules, and report each error
   --seconds S          simulated seconds to run headless (default 10)
   --dt D               frame time in seconds (default 1/60)
   --seed N             seed of the random numbers (default 1)

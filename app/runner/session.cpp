@@ -8,6 +8,7 @@
 #include "engine/ui/button.h"
 #include "game/flow/prefs_limits.h"
 #include "game/register.h"
+#include "game/rules/level_rules.h"
 #include "runner/contact_check.h"
 #include "runner/state_dump.h"
 
@@ -235,6 +236,7 @@ int RunCheck(const Options& options) {
   std::vector<std::string> moreScenes;
   if (!options.scene.empty()) moreScenes.push_back(engine.content.PathOf(options.scene));
   errors = engine.content.CheckAll(scratch, moreScenes);
+  for (auto& e : game::CheckLevels(engine.content, scratch)) errors.push_back(e);
   for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
   if (!errors.empty()) {
     std::fprintf(stderr, "%zu error(s)\n", errors.size());

@@ -5,6 +5,7 @@
 #include "engine/scene/reflect.h"
 #include "game/army/stickman_army.h"
 #include "game/combat/enemy_stickman_army.h"
+#include "game/combat/player_check.h"
 #include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/combat/states/aggresive.h"
@@ -41,7 +42,7 @@ void RegisterAll() {
       // stickman and army
       Stickman, StickmanArmy, PlayerStickmanArmy, PlayerController,
       // combat
-      EnemyStickmanArmy, Basic, Aggresive, Defensive, Neutral,
+      EnemyStickmanArmy, Basic, Aggresive, Defensive, Neutral, PlayerCheck,
       // level objects
       Track, Obstacle, ObstacleCollision, TowerCollision, PrepareEndLevelCheck, CoinSpawner, Coin,
       EndLevelManager,

@@ -24,6 +24,7 @@ int RunWindow(const RunnerOptions& o, RunnerSession& session) {
   host.queuePointer = [&session](const engine::PointerEvent& e) { session.QueuePointer(e); };
   host.queueCall = [&session](const std::string& call) { session.QueueCall(call); };
   host.queueClick = [&session](const std::string& name) { session.QueueClick(name); };
+  if (!o.scene.empty()) host.sceneFile = session.GetEngine().content.PathOf(o.scene);
   const Host& driven = host;  // const: the non-template overload is chosen
   // The frames' sound goes to the speakers (a screenshot is silent).
   AudioOutput speakers(engine::kAudioSampleRate);

@@ -33,6 +33,9 @@ struct Host {
   std::function<void(const std::string&)> queueCall;
   // A button press by object name at the next frame boundary (recorded as an input script's click).
   std::function<void(const std::string&)> queueClick;
+  // The --scene file (as the content names it), which F5 reads again when the scene playing is not
+  // one of the build list; empty without --scene.
+  std::string sceneFile;
 };
 
 // Runs until the player quits (or, in screenshot mode, until the PNG is written). Returns the

@@ -10,6 +10,7 @@
 #include <cstdio>
 
 #include "engine/ui/button.h"
+#include "view/collider_overlay.h"
 #include "view/frame_clock.h"
 #include "view/gl_api.h"
 #include "view/gl_context.h"
@@ -18,6 +19,7 @@
 #include "view/overlay.h"
 #include "view/pointer_input.h"
 #include "view/presenter.h"
+#include "view/reload_notice.h"
 #include "view/view.h"
 
 namespace view {
@@ -134,6 +136,13 @@ class WindowLoop {
           pointer_.Release();
         } else if (e.key.keysym.sym == SDLK_F1) {
           overlay_.visible = !overlay_.visible;
+        } else if (e.key.keysym.sym == SDLK_F3) {
+          colliders_.visible = !colliders_.visible;
+#ifndef __EMSCRIPTEN__
+        } else if (e.key.keysym.sym == SDLK_F5) {
+          // The page has no files to read again: the browser keeps F5 for itself.
+          Reload();
+#endif
         } else if (!paused_) {
           // Space and Return press the start button; F2 the tuning panel's.
           PressKeyButton(*host_.engine, SDL_GetKeyName(e.key.keysym.sym), host_.queueClick);
@@ -161,6 +170,9 @@ class WindowLoop {
         if (!hint.empty()) DrawHint(hint.c_str());
       }
 #endif
+      if (const engine::Scene* scene = host_.engine->ActiveScene())
+        colliders_.Draw(*scene, presenter_->LastDrawList().camera);
+      notice_.Draw();
       overlay_.Draw(presenter_->Stats());
       if (paused_ && DrawPausePanel(paused_, host_.engine->prefs)) quit_ = true;
     };
@@ -187,6 +199,13 @@ class WindowLoop {
   }
 
  private:
+  // F5: the level read again from disk and started afresh, between two frames.
+  void Reload() {
+    pointer_.Release();
+    notice_.Show(ReloadActiveScene(*host_.engine, host_.sceneFile));
+    clock_.Reset();
+  }
+
   // The overlay's frame time runs from one shown frame to the next.
   void Show() {
     context_->Swap();
@@ -202,6 +221,8 @@ class WindowLoop {
   FrameClock clock_;
   PointerInput pointer_;
   Overlay overlay_;
+  ColliderOverlay colliders_;
+  ReloadNotice notice_;
   bool paused_ = false, quit_ = false;
   Uint64 last_ = 0, lastShown_ = 0;
   double ticks_;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/scene/content.h"
 #include "support/temp_dir.h"
@@ -78,15 +79,17 @@ TEST(ContactCheck, WarnsAboutIgnoredPairsUnknownLayersAndBadEntries) {
 }
 
 TEST(ContactCheck, CheckPrintsTheWarningAndStillPasses) {
+  // The shipped content, whose levels pass --check, with a contact that needs a pair its matrix ignores.
   TempDir dir;
-  WriteContent(dir, R"([["Stickman", "Wall"]])",
-               R"({"contacts": [{"by": "Probe", "rule": "falls to walls", "pairs": [["Stickman", "Wall"]]}]})");
+  std::filesystem::copy(STICKSTACK_CONTENT_DIR, dir.File("content"), std::filesystem::copy_options::recursive);
+  dir.Write("content/layer_contacts.json",
+            R"({"contacts": [{"by": "Probe", "rule": "slots meet slots", "pairs": [["SpringSlot", "SpringSlot"]]}]})");
   const std::string cmd = std::string(STICKSTACK_BINARY) + " --check --content " + dir.File("content") + " >" +
                           dir.File("stdout.txt") + " 2>" + dir.File("stderr.txt");
   const int rc = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(rc));
   EXPECT_EQ(WEXITSTATUS(rc), 0) << dir.Read("stderr.txt");
-  EXPECT_NE(dir.Read("stderr.txt").find("warning: physics.json ignores the layer pair \"Stickman\" x \"Wall\""),
+  EXPECT_NE(dir.Read("stderr.txt").find("warning: physics.json ignores the layer pair \"SpringSlot\" x \"SpringSlot\""),
             std::string::npos)
       << dir.Read("stderr.txt");
 }

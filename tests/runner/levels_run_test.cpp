@@ -6,6 +6,8 @@
 
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <set>
+#include <string>
 
 #include "game/combat/player_stickman_army.h"
 #include "runner/session.h"
@@ -23,6 +25,15 @@ std::vector<std::string> LevelFiles() {
   std::vector<std::string> levels;
   for (size_t i = 2; i < build["scenes"].size(); ++i) levels.push_back(build["scenes"][i].get<std::string>());
   return levels;
+}
+
+// The notes the armies and their fights write at the warning level as they play.
+bool IsArmyNote(const std::string& text) {
+  static const std::set<std::string> notes = {"Transfer!!!!",    "Combat Started!", "Combat Ended!",
+                                              "IFFFF 2",         "IFFFF 3",         "Enemy has no men to attack",
+                                              "Alive AGAIN!!!!!"};
+  // A pair bout names how many pairs it chose from.
+  return notes.count(text) > 0 || text.rfind("IFFFF 1 ", 0) == 0;
 }
 
 TEST(LevelsRun, EveryLevelRunsItsTrackHeadlessWithoutAWarning) {
@@ -59,10 +70,11 @@ TEST(LevelsRun, EveryLevelRunsItsTrackHeadlessWithoutAWarning) {
       if (stoppedAt < 0 && !army->bCanMove) stoppedAt = session->Now();
     }
     EXPECT_GT(army->Object().Position().z, 0.0f);
-    // "Transfer!!!!" is the army's own note, at the warning level, of a tower rebuilt from the ground.
+    // "Transfer!!!!" is the army's own note, at the warning level, of a tower rebuilt from the ground;
+    // the fights with the level's enemies write theirs at that level too.
     for (const engine::LogEntry& l : e.log.Entries()) {
       if (l.level != engine::LogLevel::Warning) continue;
-      EXPECT_EQ(l.text, "Transfer!!!!");
+      EXPECT_TRUE(IsArmyNote(l.text)) << l.text;
     }
   }
 }

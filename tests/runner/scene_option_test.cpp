@@ -74,7 +74,13 @@ TEST(SceneOption, AMissingOrBrokenSceneIsRefusedAndCheckedWithTheBuildList) {
             std::string::npos)
       << dir.Read("stdout.txt");
 
-  EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 0) << dir.Read("stderr.txt");
+  // The flow content's levels hold only the game-flow managers: the loader takes them, the level
+  // rules do not (no army, no "Finish"); the logo and loading scenes are not levels.
+  EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 1);
+  const std::string rules = dir.Read("stderr.txt");
+  EXPECT_NE(rules.find("scenes/Level_1.json: the level has no PlayerStickmanArmy"), std::string::npos) << rules;
+  EXPECT_EQ(rules.find("scenes/Logo.json"), std::string::npos) << rules;
+  EXPECT_EQ(rules.find("scenes/Loading.json"), std::string::npos) << rules;
   EXPECT_EQ(RunBinary("--check --scene " + broken + " --content " + dir.File("content"), dir), 1);
   EXPECT_NE(dir.Read("stderr.txt").find("sandbox/broken.json: object \"S\": field \"SceneSystem.speed\""),
             std::string::npos)

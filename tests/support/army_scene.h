@@ -87,10 +87,13 @@ class ArmyScene {
 
   engine::Engine& Engine() { return *engine_; }
   engine::Scene& Scene() { return *engine_->ActiveScene(); }
-  engine::SceneObject* Find(const std::string& name) { return Scene().Find(name); }
+  // Both are null when the scene failed to load, so that a test stops at its own ASSERT.
+  engine::SceneObject* Find(const std::string& name) {
+    return engine_->ActiveScene() ? Scene().Find(name) : nullptr;
+  }
   template <class T>
   T* First() {
-    return Scene().FindFirst<T>();
+    return engine_->ActiveScene() ? Scene().FindFirst<T>() : nullptr;
   }
 
   std::string Warnings() const {

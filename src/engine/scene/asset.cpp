@@ -1,8 +1,6 @@
 #include "engine/scene/asset.h"
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "engine/engine.h"
 
@@ -12,17 +10,9 @@ std::string CurrentContentDir() { return Engine::HasCurrent() ? Engine::Current(
 
 bool ReadContentJson(const std::string& dir, const std::string& file, nlohmann::json& out, ContentError& error) {
   const std::string full = dir.empty() ? file : (std::filesystem::path(dir) / file).string();
-  std::ifstream in(full, std::ios::binary);
-  if (!in) {
-    error = {file, "", "", "cannot open " + full};
-    return false;
-  }
-  std::stringstream ss;
-  ss << in.rdbuf();
-  try {
-    out = nlohmann::json::parse(ss.str());
-  } catch (const nlohmann::json::parse_error& e) {
-    error = {file, "", "", std::string("not valid JSON: ") + e.what()};
+  std::string message;
+  if (!ReadContentFile(full, out, message)) {
+    error = {file, "", "", message};
     return false;
   }
   return true;

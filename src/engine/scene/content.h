@@ -48,6 +48,32 @@ struct ContentError {
   bool operator==(const ContentError&) const = default;
 };
 
+// What a content file may be: no larger than this, and nested (arrays and objects) no deeper;
+// the deepest shipped file is 16 deep, and a hierarchy of the 64 levels of children that a file
+// may hold takes about 130.
+inline constexpr size_t kMaxContentFileBytes = size_t{16} << 20;
+inline constexpr int kMaxJsonDepth = 256;
+// The numbers of an object's position, rotation (degrees) and scale: beyond this a float has lost
+// the precision the game needs (steps of 1/128 unit at 100,000), and the physics' squared lengths
+// come near overflow.
+inline constexpr float kMaxTransformValue = 100000;
+// How deep objects stand below the top of a scene or template, template instances' own
+// hierarchies included.
+inline constexpr int kMaxHierarchyDepth = 64;
+// What one scene or template file may make: its JSON's values and the characters of its strings
+// and keys, with those of every template instance it copies (instances of instances multiply, so
+// that a small file could otherwise ask for more than the memory holds). The largest shipped
+// level comes to about 67,000, a scene at the limit (some 6,000 stickmen) builds in under 2 s.
+inline constexpr size_t kMaxContentSize = 10000000;
+
+// Parses JSON text of a content file. Besides what is not JSON, it refuses values nested deeper
+// than kMaxJsonDepth and numbers beyond a double, naming the line ("line 3: ..."). Returns false
+// with `error` set.
+bool ParseContentJson(const std::string& text, nlohmann::json& out, std::string& error);
+// Reads and parses the file at `path` (cannot open, larger than kMaxContentFileBytes, or refused
+// by ParseContentJson: false with `error` set).
+bool ReadContentFile(const std::string& path, nlohmann::json& out, std::string& error);
+
 struct ComponentSpec {
   std::string type;
   nlohmann::json fields = nlohmann::json::object();
@@ -78,6 +104,10 @@ struct ObjectSpec {
   bool group = false;
   // On a template's root: what it expects of the scene that uses it, its nested instances' too.
   std::vector<ExpectedObject> expects = {};
+  // On a template's root: its size (see kMaxContentSize), which each instance copies, and how
+  // deep its objects stand below the root.
+  size_t size = 0;
+  int height = 0;
 };
 
 struct SceneSpec {
@@ -116,6 +146,10 @@ class Content {
 
   bool ParseScene(const std::string& file, SceneSpec& out, std::vector<ContentError>& errors);
   std::shared_ptr<const ObjectSpec> LoadTemplate(const std::string& file, std::vector<ContentError>& errors);
+  // Forgets every template read so far, and the animator controllers, clips and materials, so that
+  // the next load reads their files again (a level reloaded while it is being designed). What a
+  // live scene already holds stays as it is.
+  void DropCaches();
 
   // Stages every object of `spec`, checks every field and reference, and only then brings the
   // objects to life in `scene`. On any error nothing is created.

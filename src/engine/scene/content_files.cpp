@@ -1,9 +1,13 @@
 // Content files: reading JSON, the build list (build.json) and the physics layers (physics.json).
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+#include "engine/scene/asset.h"
 #include "engine/scene/content.h"
+#include "engine/scene/content_internal.h"
 
 namespace engine {
 
@@ -34,21 +38,81 @@ int LayerTable::IndexOf(const std::string& name) const {
 
 std::string Content::Resolve(const std::string& file) const { return (fs::path(dir_) / file).string(); }
 
-bool Content::ReadJson(const std::string& file, json& out, std::vector<ContentError>& errors) const {
-  std::ifstream in(Resolve(file), std::ios::binary);
-  if (!in) {
-    errors.push_back({file, "", "", "cannot open " + Resolve(file)});
-    return false;
+namespace {
+
+// What json::parse takes but the game cannot: values nested so deeply that copying one (the
+// copy recurses) runs off the stack, and numbers beyond a double, which the parser refuses
+// without saying where. One pass over the text finds both, so that the error names the line.
+std::string FindBeyondLimits(const std::string& text) {
+  int depth = 0, line = 1;
+  const size_t n = text.size();
+  for (size_t i = 0; i < n; ++i) {
+    const char c = text[i];
+    if (c == '\n') {
+      ++line;
+    } else if (c == '"') {
+      for (++i; i < n && text[i] != '"'; ++i)
+        if (text[i] == '\\') ++i;
+    } else if (c == '[' || c == '{') {
+      if (++depth > kMaxJsonDepth)
+        return "line " + std::to_string(line) + ": arrays and objects nested more than " +
+               std::to_string(kMaxJsonDepth) + " deep";
+    } else if (c == ']' || c == '}') {
+      --depth;
+    } else if (c == '-' || (c >= '0' && c <= '9')) {
+      size_t end = i;
+      while (end < n && std::string_view("0123456789+-.eE").find(text[end]) != std::string_view::npos) ++end;
+      const std::string number = text.substr(i, end - i);
+      if (std::isinf(std::strtod(number.c_str(), nullptr)))
+        return "line " + std::to_string(line) + ": the number " + number + " is out of range";
+      i = end - 1;
+    }
   }
-  std::stringstream ss;
-  ss << in.rdbuf();
+  return {};
+}
+
+}  // namespace
+
+bool ParseContentJson(const std::string& text, json& out, std::string& error) {
+  if (error = FindBeyondLimits(text); !error.empty()) return false;
   try {
-    out = json::parse(ss.str());
-  } catch (const json::parse_error& e) {
-    errors.push_back({file, "", "", std::string("not valid JSON: ") + e.what()});
+    out = json::parse(text);
+  } catch (const json::exception& e) {
+    error = std::string("not valid JSON: ") + e.what();
     return false;
   }
   return true;
+}
+
+bool ReadContentFile(const std::string& path, json& out, std::string& error) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    error = "cannot open " + path;
+    return false;
+  }
+  // Read in pieces and stop past the limit, so that a huge file is refused before it fills the
+  // memory.
+  std::string text;
+  char piece[1 << 16];
+  while (in.read(piece, sizeof piece) || in.gcount() > 0) {
+    text.append(piece, static_cast<size_t>(in.gcount()));
+    if (text.size() > kMaxContentFileBytes) {
+      error = "larger than " + std::to_string(kMaxContentFileBytes >> 20) + " MiB";
+      return false;
+    }
+  }
+  if (in.bad()) {
+    error = "cannot read " + path;
+    return false;
+  }
+  return ParseContentJson(text, out, error);
+}
+
+bool Content::ReadJson(const std::string& file, json& out, std::vector<ContentError>& errors) const {
+  std::string error;
+  if (ReadContentFile(Resolve(file), out, error)) return true;
+  errors.push_back({file, "", "", error});
+  return false;
 }
 
 std::string Content::PathOf(const std::string& fileFromWorkingDir) const {
@@ -133,11 +197,20 @@ bool Content::Open(const std::string& dir, std::vector<ContentError>& errors) {
     if (!physics.is_object()) {
       errors.push_back({"physics.json", "", "", "expected {\"layers\": [...], \"ignore\": [...]}"});
     } else {
-      ReadLayerNames(physics.contains("layers") ? physics["layers"] : json(), layers, errors);
-      if (physics.contains("ignore")) ReadIgnoredPairs(physics["ignore"], layers, errors);
+      try {
+        ReadLayerNames(physics.contains("layers") ? physics["layers"] : json(), layers, errors);
+        if (physics.contains("ignore")) ReadIgnoredPairs(physics["ignore"], layers, errors);
+      } catch (const json::exception& e) {
+        errors.push_back(content_detail::UncheckedValue("physics.json", e));
+      }
     }
   }
   return errors.size() == before;
+}
+
+void Content::DropCaches() {
+  templates_.clear();
+  DropAssetCaches();
 }
 
 int Content::BuildIndexOf(const std::string& sceneName) const {

@@ -1,5 +1,6 @@
 #pragma once
 // What the content files share among themselves (not part of the content's public header).
+#include <exception>
 #include <string>
 
 #include "engine/scene/content.h"
@@ -8,6 +9,14 @@ namespace engine::content_detail {
 
 // Every component takes "enabled": false to start switched off (a renderer hidden until shown).
 inline constexpr const char* kEnabledKey = "enabled";
+
+// Every value is checked before it is read; this is the net under a check that is missing, so
+// that even then a broken file is refused with its name rather than stopping the game.
+inline constexpr const char* kUncheckedValue = "a value the loader did not expect: ";
+inline ContentError UncheckedValue(const std::string& file, const std::exception& e, const std::string& object = {},
+                                   const std::string& field = {}) {
+  return {file, object, field, kUncheckedValue + std::string(e.what())};
+}
 
 inline std::string JoinPath(const std::string& parent, const std::string& name) {
   if (parent.empty()) return name;

@@ -13,9 +13,11 @@
 //   Content::ParseScene, Content::LoadTemplate
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <filesystem>
 #include <set>
 #include <sstream>
+#include <string_view>
 
 #include "engine/scene/content.h"
 #include "engine/scene/content_internal.h"
@@ -35,15 +37,6 @@ const std::set<std::string> kObjectKeys = {"name",  "tag",        "layer",    "a
                                            "scale", "components", "children", "template", "overrides"};
 const char* const kObjectKeyList =
     "name, tag, layer, active, position, rotation, scale, components, children, template, overrides";
-
-bool ReadVec3(const json& j, Vec3& out) {
-  if (!j.is_array() || j.size() != 3) return false;
-  for (int i = 0; i < 3; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) return false;
-    out[i] = j[static_cast<size_t>(i)].get<float>();
-  }
-  return true;
-}
 
 // The component an override names: "Rigidbody" is the first Rigidbody of the object,
 // "Rigidbody#2" the second. Returns what is wrong, or an empty string.
@@ -93,6 +86,18 @@ void GatherNestedExpects(const ObjectSpec& node, std::vector<ExpectedObject>& in
   }
 }
 
+// The size of what a JSON document makes, in the unit of kMaxContentSize: one for each value,
+// and one for each character of its strings and keys.
+size_t JsonSize(const json& j) {
+  if (j.is_string()) return 1 + j.get_ref<const std::string&>().size();
+  size_t n = 1;
+  if (j.is_object())
+    for (auto& [key, value] : j.items()) n += key.size() + JsonSize(value);
+  else if (j.is_array())
+    for (auto& item : j) n += JsonSize(item);
+  return n;
+}
+
 class ObjectParser {
  public:
   ObjectParser(Content& content, std::string file, std::vector<ContentError>& errors)
@@ -103,6 +108,11 @@ class ObjectParser {
   bool Parse(const json& j, const std::string& parentPath, ObjectSpec& out, int depth, bool templateRoot = false);
   // A template file {"objects": [...], "expects": [...]}.
   bool ParseGroup(const json& doc, ObjectSpec& out);
+  // Counts the file's own document; then its instances' copies are counted as they are made.
+  bool Start(const json& doc) { return Grow(JsonSize(doc), ""); }
+  // What the file has made so far, its template instances' copies included (see ObjectSpec).
+  size_t Size() const { return size_; }
+  int Height() const { return height_; }
 
  private:
   void Fail(const std::string& path, const std::string& field, const std::string& message) {
@@ -111,8 +121,9 @@ class ObjectParser {
   void CheckKeys(const json& j, const std::string& path, bool templateRoot);
   void StartObject(const json& j, const std::string& name, ObjectSpec& out, const std::string& path);
   bool StartInstance(const json& j, const std::string& parentPath, const std::string& name, ObjectSpec& out,
-                     std::string& path);
+                     std::string& path, int depth);
   void ReadHeader(const json& j, ObjectSpec& out, const std::string& path);
+  void ReadTransform(const json& j, const char* key, Vec3& out, const std::string& path);
   void ReadComponents(const json& j, ObjectSpec& out, const std::string& path);
   void ApplyOverrides(const json& j, ObjectSpec& instance, const std::string& path);
   void ApplyOverride(const json& o, ObjectSpec& instance, const std::string& templateFile, const std::string& path);
@@ -121,14 +132,32 @@ class ObjectParser {
   // Checks that `type` exists and can be created and that every field of `fields` is one a scene
   // may set. Returns false when the type is unknown (nothing more can be said of it).
   bool CheckFields(const std::string& type, const json& fields, const std::string& path, const std::string& where);
+  // Counts `n` more parts of what the file makes; false, with one error for the file, once they
+  // pass kMaxContentSize.
+  bool Grow(size_t n, const std::string& path);
 
   Content& content_;
   std::string file_;
   std::vector<ContentError>& errors_;
+  size_t size_ = 0;
+  int height_ = 0;
+  bool tooLarge_ = false;
 };
+
+bool ObjectParser::Grow(size_t n, const std::string& path) {
+  if (tooLarge_) return false;
+  size_ += n;
+  if (size_ <= kMaxContentSize) return true;
+  tooLarge_ = true;
+  Fail(path, "",
+       "the file and the templates it instantiates add up to more than " + std::to_string(kMaxContentSize) +
+           " values and characters");
+  return false;
+}
 
 bool ObjectParser::Parse(const json& j, const std::string& parentPath, ObjectSpec& out, int depth, bool templateRoot) {
   const size_t before = errors_.size();
+  if (tooLarge_) return false;
   if (!j.is_object()) {
     Fail(parentPath, "", "an object must be a JSON object");
     return false;
@@ -137,9 +166,10 @@ bool ObjectParser::Parse(const json& j, const std::string& parentPath, ObjectSpe
   std::string path = JoinPath(parentPath, name.empty() ? "?" : name);
   CheckKeys(j, path, templateRoot);
   if (j.contains("template")) {
-    if (!StartInstance(j, parentPath, name, out, path)) return false;
+    if (!StartInstance(j, parentPath, name, out, path, depth)) return false;
   } else {
     StartObject(j, name, out, path);
+    height_ = std::max(height_, depth);
   }
   if (!out.group) {
     ReadHeader(j, out, path);
@@ -171,7 +201,7 @@ void ObjectParser::StartObject(const json& j, const std::string& name, ObjectSpe
 }
 
 bool ObjectParser::StartInstance(const json& j, const std::string& parentPath, const std::string& name, ObjectSpec& out,
-                                 std::string& path) {
+                                 std::string& path, int depth) {
   if (!j["template"].is_string()) {
     Fail(path, "template", "expected a template path");
     return false;
@@ -185,6 +215,15 @@ bool ObjectParser::StartInstance(const json& j, const std::string& parentPath, c
     Fail(path, "template", "cannot load template \"" + file + "\"");
     return false;
   }
+  // Checked before the copy: instances of instances multiply, and a few lines of a file could
+  // otherwise ask for more objects than the memory holds.
+  if (depth + tmpl->height > kMaxHierarchyDepth) {
+    Fail(path, "template",
+         "template \"" + file + "\" would stand more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
+    return false;
+  }
+  if (!Grow(tmpl->size, path)) return false;
+  height_ = std::max(height_, depth + tmpl->height);
   out = *tmpl;
   out.instanceRoot = true;
   if (out.group) {
@@ -232,10 +271,26 @@ void ObjectParser::ReadHeader(const json& j, ObjectSpec& out, const std::string&
     else
       Fail(path, "active", "expected true or false");
   }
-  if (j.contains("position") && !ReadVec3(j["position"], out.position)) Fail(path, "position", "expected [x, y, z]");
-  if (j.contains("rotation") && !ReadVec3(j["rotation"], out.rotation))
-    Fail(path, "rotation", "expected Euler degrees [x, y, z]");
-  if (j.contains("scale") && !ReadVec3(j["scale"], out.scale)) Fail(path, "scale", "expected [x, y, z]");
+  ReadTransform(j, "position", out.position, path);
+  ReadTransform(j, "rotation", out.rotation, path);
+  ReadTransform(j, "scale", out.scale, path);
+}
+
+void ObjectParser::ReadTransform(const json& j, const char* key, Vec3& out, const std::string& path) {
+  if (!j.contains(key)) return;
+  const bool degrees = std::string_view(key) == "rotation";
+  Vec3 v;
+  if (auto err = LoadFloats(j[key], &v.x, 3); !err.empty()) {
+    Fail(path, key, err + (degrees ? " (Euler degrees [x, y, z])" : " [x, y, z]"));
+    return;
+  }
+  for (int i = 0; i < 3; ++i)
+    if (!(std::fabs(v[i]) <= kMaxTransformValue)) {
+      Fail(path, key,
+           "expected values from -" + FormatLimit(kMaxTransformValue) + " to " + FormatLimit(kMaxTransformValue));
+      return;
+    }
+  out = v;
 }
 
 bool ObjectParser::CheckFields(const std::string& type, const json& fields, const std::string& path,
@@ -368,8 +423,8 @@ void ObjectParser::ReadChildren(const json& j, ObjectSpec& out, const std::strin
     Fail(path, "children", "expected an array of objects");
     return;
   }
-  if (depth > 64) {
-    Fail(path, "children", "the hierarchy is nested too deeply");
+  if (depth >= kMaxHierarchyDepth) {
+    Fail(path, "children", "children nested more than " + std::to_string(kMaxHierarchyDepth) + " levels deep");
     return;
   }
   for (auto& c : j["children"]) {
@@ -452,9 +507,15 @@ bool Content::ParseScene(const std::string& file, SceneSpec& out, std::vector<Co
   for (auto& [key, value] : doc.items())
     if (key != "objects") errors.push_back({file, "", key, "unknown key of a scene file"});
   ObjectParser parser(*this, file, errors);
-  for (auto& o : doc["objects"]) {
-    ObjectSpec spec;
-    if (parser.Parse(o, "", spec, 0)) out.objects.push_back(std::move(spec));
+  if (!parser.Start(doc)) return false;
+  try {
+    for (auto& o : doc["objects"]) {
+      ObjectSpec spec;
+      if (parser.Parse(o, "", spec, 0)) out.objects.push_back(std::move(spec));
+    }
+  } catch (const json::exception& e) {
+    errors.push_back(content_detail::UncheckedValue(file, e));
+    out.objects.clear();
   }
   return errors.size() == before;
 }
@@ -470,10 +531,17 @@ std::shared_ptr<const ObjectSpec> Content::LoadTemplate(const std::string& file,
   loadingTemplates_.push_back(file);
   auto spec = std::make_shared<ObjectSpec>();
   ObjectParser parser(*this, file, errors);
-  const bool ok = doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
-                                                             : parser.Parse(doc, "", *spec, 0, true);
+  bool ok = parser.Start(doc);
+  try {
+    ok = ok && doc.is_object() && doc.contains("objects") ? parser.ParseGroup(doc, *spec)
+                                                          : parser.Parse(doc, "", *spec, 0, true);
+  } catch (const json::exception& e) {
+    errors.push_back(content_detail::UncheckedValue(file, e));
+  }
   loadingTemplates_.pop_back();
   if (!ok) return nullptr;
+  spec->size = parser.Size();
+  spec->height = parser.Height();
   GatherNestedExpects(*spec, spec->expects);
   templates_[file] = spec;
   return spec;

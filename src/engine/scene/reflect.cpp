@@ -1,5 +1,6 @@
 #include "engine/scene/reflect.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/scene/object.h"
@@ -8,10 +9,15 @@ namespace engine {
 
 std::string LoadFloats(const json& j, float* out, int n) {
   if (!j.is_array() || static_cast<int>(j.size()) != n) return "expected an array of " + std::to_string(n) + " numbers";
+  float values[4];
   for (int i = 0; i < n; ++i) {
-    if (!j[static_cast<size_t>(i)].is_number()) return "expected an array of " + std::to_string(n) + " numbers";
-    out[i] = j[static_cast<size_t>(i)].get<float>();
+    const json& e = j[static_cast<size_t>(i)];
+    if (!e.is_number()) return "expected an array of " + std::to_string(n) + " numbers";
+    LoadContext none;
+    if (auto err = Codec<float>::Load(e, values[i], none); !err.empty())
+      return "element " + std::to_string(i) + ": " + err;
   }
+  std::copy(values, values + n, out);  // all or nothing
   return {};
 }
 
@@ -59,8 +65,10 @@ std::vector<std::string> EnumInfo::SplitEnumNames(const char* names) {
     current.clear();
   };
   for (const char* c = names; *c; ++c) {
-    if (*c == ',') flush();
-    else current += *c;
+    if (*c == ',')
+      flush();
+    else
+      current += *c;
   }
   flush();
   return out;

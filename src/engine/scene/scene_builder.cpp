@@ -37,6 +37,7 @@ void SceneBuilder::StageIn(const ObjectSpec& spec, SceneObject* parent, Instance
   auto owned = std::make_unique<SceneObject>(&scene_, spec.name, scene_.NextObjectId());
   SceneObject* o = owned.get();
   staged_.push_back(std::move(owned));
+  stagedSpecs_.push_back(&spec);
   const std::string path = JoinPath(parentPath, spec.name);
   o->SetTag(spec.tag);
   o->SetLayer(spec.layer);
@@ -159,7 +160,13 @@ void SceneBuilder::LoadFields() {
         continue;
       }
       misses.clear();
-      std::string err = f->load(*p.component, value, ctx);
+      std::string err;
+      try {
+        err = f->load(*p.component, value, ctx);
+      } catch (const json::exception& e) {
+        errors_.push_back(content_detail::UncheckedValue(file, e, p.path, t.name + "." + key));
+        continue;
+      }
       if (!err.empty())
         errors_.push_back({file, p.path, t.name + "." + key, err + (misses.empty() ? "" : MissHint(file))});
     }

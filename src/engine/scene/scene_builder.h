@@ -2,7 +2,7 @@
 // SceneBuilder: turns specs into detached objects, then sets their fields once every object
 // exists, so that references can point anywhere in the tree. Nothing lives until the caller
 // hands the staged objects to a scene (Scene::Adopt); a builder dropped before that creates
-// nothing. Used by Content alone.
+// nothing. Used by Content, and by StagedScene for checks that look at what a file makes.
 //
 // A reference names an object by name or "/"-path. It is looked up in the template instance
 // that holds the field first (every object of a group instance), then among all staged objects
@@ -38,6 +38,8 @@ class SceneBuilder {
   void LoadFields();
 
   std::vector<std::unique_ptr<SceneObject>>& Staged() { return staged_; }
+  // The spec each staged object was made from: entry i made Staged()[i].
+  const std::vector<const ObjectSpec*>& StagedSpecs() const { return stagedSpecs_; }
 
  private:
   // The objects of one template instance (one root, or the members of a group): references of
@@ -64,6 +66,7 @@ class SceneBuilder {
   std::vector<ContentError>& errors_;
   BuildPurpose purpose_;
   std::vector<std::unique_ptr<SceneObject>> staged_;
+  std::vector<const ObjectSpec*> stagedSpecs_;
   std::vector<std::unique_ptr<SceneObject>> standIns_;
   std::deque<Instance> instances_;  // a deque: Pending keeps pointers into it
   std::vector<Pending> pending_;

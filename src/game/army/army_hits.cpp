@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/camera/camera_brain.h"
+#include "game/army/army_level_coins.h"
 #include "game/army/stickman_army.h"
 #include "game/stickman/stickman.h"
 
@@ -161,6 +162,15 @@ engine::Routine StickmanArmy::SlideTower(int cIndex, int nIndex, engine::Ref<eng
     co_await engine::EndOfFrame{};
   }
   if (!stickman || !slotExists()) co_return;
+  // A step's response takes over from a slide under way and repacks the tower beneath it. Then the
+  // stickman no longer stands at cIndex, or another one stands at nIndex, and moving it would drop
+  // a stickman from the list (the counters still counting it) or list one twice; the repacking has
+  // placed everyone already.
+  const auto listedAt = [&](int i) {
+    return i >= 0 && i < static_cast<int>(stickmanOnTower.size()) ? stickmanOnTower[static_cast<size_t>(i)].Get()
+                                                                    : nullptr;
+  };
+  if (listedAt(cIndex) != stickman.Get() || (listedAt(nIndex) && listedAt(nIndex) != stickman.Get())) co_return;
   if (auto* s = stickman->GetComponent<Stickman>()) s->SetTowerIndex(nIndex);
   stickmanOnTower[static_cast<size_t>(nIndex)] = stickman;
   if (cIndex >= 0 && cIndex < static_cast<int>(stickmanOnTower.size()) && cIndex != nIndex)
@@ -232,8 +242,9 @@ void StickmanArmy::TowerHitStepObstacleResponse() {
   }
   engine::GetLog().Info("J : " + std::to_string(p) + " " + std::to_string(n));
   Object().Translate({0, aheadStepHeight, 0});  // onto the step
-  // Climbing a step of the end-of-level staircase also raises the coin multiplier; that is the
-  // end-of-level manager's to do, and there is none yet.
+  // Each step of the end-of-level staircase that the tower climbs raises the coin multiplier.
+  if (bIsPlayingEndLevel)
+    if (ArmyLevelCoins* coins = ArmyLevelCoins::Live()) coins->IncreaseCoinMultiplier();
   if (Stickman* bottom = StickmanAt(stickmanOnTower, 0))
     bottom->ChangeAnimStateTrigger(GetTowerListCount() == 1 ? StickmanAnimState::Run : StickmanAnimState::CarryRun);
   towerStickmanHitIndexes.clear();

@@ -1,17 +1,10 @@
 #include "game/combat/player_stickman_army.h"
 
-#include <vector>
-
-#include "engine/physics/rigidbody.h"
-#include "engine/physics/sphere_collider.h"
+#include "engine/physics/collider.h"
 #include "game/combat/enemy_stickman_army.h"
 #include "game/flow/event_manager.h"
 
 namespace game {
-
-namespace {
-constexpr float kFallingCrownRadius = 0.18f;
-}  // namespace
 
 bool PlayerStickmanArmy::TakeRevivedStickman(int enemyId) {
   if (acceptEnemyStickmanCount == 0 || prevEnemyID != enemyId) return false;
@@ -37,6 +30,7 @@ void PlayerStickmanArmy::Reflect(engine::TypeBuilder<PlayerStickmanArmy>& b) {
       .REFLECT_FIELD(crownMovementDuration)
       .REFLECT_FIELD(crownRotationAmount)
       .REFLECT_FIELD(crownToCointAmount)
+      .Range(0, 1000)
       .REFLECT_STATE(crownParticleParent)
       .REFLECT_STATE(currentEnemy)
       .REFLECT_STATE(prevEnemyID)
@@ -83,30 +77,12 @@ void PlayerStickmanArmy::CalculateDistancePercent() {
 void PlayerStickmanArmy::NotifyUI(float p) { EventManager::NotifyUIEvent(p); }
 
 void PlayerStickmanArmy::OnTriggerEnter(engine::Collider& other) {
+  engine::SceneObject& o = other.Object();
   // Unlike an enemy army, the player's takes a loose stickman whatever state it is in.
-  if (other.Object().CompareTag("Stickman")) AddStickmanToArmyViaCollison(other.Object());
-}
-
-void PlayerStickmanArmy::OnWin() {
-  // The army stops at once; the crown's flight off the tower before the win event is still to come.
-  bCanMove = false;
-  StickmanArmy::OnWin();
-}
-
-void PlayerStickmanArmy::OnLose() {
-  StickmanArmy::OnLose();
-  EventManager::OnLoseEvent();
-  ReleaseCrowns();
-}
-
-void PlayerStickmanArmy::ReleaseCrowns() {
-  if (!crownParent) return;
-  // The holder stays where it is; its crowns drop off and roll away under physics.
-  const std::vector<engine::SceneObject*> crowns = crownParent->Children();
-  for (engine::SceneObject* crown : crowns) {
-    crown->SetParent(nullptr, true);
-    crown->AddComponent<engine::Rigidbody>();
-    crown->AddComponent<engine::SphereCollider>()->radius = kFallingCrownRadius;
+  if (o.CompareTag("Stickman")) {
+    AddStickmanToArmyViaCollison(o);
+  } else if (o.CompareTag("EnemyStickmanArmy") && !bIsInCombat) {
+    InitializeCombat(o);
   }
 }
 

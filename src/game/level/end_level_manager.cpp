@@ -33,10 +33,12 @@ void EndLevelManager::Reflect(engine::TypeBuilder<EndLevelManager>& b) {
 }
 
 void EndLevelManager::Awake() {
-  if (!Instance)
+  if (!Instance) {
     Instance = this;
-  else if (Instance.Get() != this)
+    SetLive(this, this);
+  } else if (Instance.Get() != this) {
     GetScene().Destroy(&Object());
+  }
 }
 
 void EndLevelManager::Start() {

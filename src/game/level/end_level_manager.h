@@ -6,14 +6,16 @@
 //
 // Its object stands below the end-of-level area's root, whose child 1 holds the steps: each step's
 // label is the Text3D on child 0 of the step's child 1 (content/templates/level_end.json).
+// The armies reach it as their ArmyLevelCoins, the live one being this Instance.
 #include <string>
 
 #include "engine/engine.h"
 #include "engine/routine/routine.h"
+#include "game/army/army_level_coins.h"
 
 namespace game {
 
-class EndLevelManager : public engine::Component {
+class EndLevelManager : public engine::Component, public ArmyLevelCoins {
   STICKSTACK_COMPONENT(EndLevelManager)
  public:
   // The live manager: the first one created; one of a newly loaded scene replaces a destroyed one.
@@ -29,9 +31,9 @@ class EndLevelManager : public engine::Component {
   // A coin picked up.
   void IncreaseCoinCount();
   // The crowns' bonus at the win.
-  void IncreaseCoinCount(int amount);
+  void IncreaseCoinCount(int amount) override;
   // The tower climbed an end step.
-  void IncreaseCoinMultiplier();
+  void IncreaseCoinMultiplier() override;
   // The coins times the steps climbed (the multiplier less one); the new count.
   int MultiplyCoins();
   // Adds the level's coins to the saved total and starts the counters afresh.

@@ -4,11 +4,6 @@
 
 namespace game {
 
-namespace {
-// Where the ragdoll controller sits below a stickman's root: the body, its rig, the rig's ragdoll.
-constexpr int kRagdollPath[] = {0, 1, 1};
-}  // namespace
-
 void Stickman::Reflect(engine::TypeBuilder<Stickman>& b) {
   b.REFLECT_STATE(stickmanAnimator)
       .REFLECT_STATE(animParams)

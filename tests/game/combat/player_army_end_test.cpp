@@ -97,13 +97,14 @@ TEST(PlayerArmyEnd, OnTheEndOfLevelStepsLosingTheLastStickmanWinsTheLevel) {
   l.army->bIsPlayingEndLevel = true;
   l.HitEveryone();
   l.s.Frames(1);
-  EXPECT_EQ(l.events->wins, 1);
   EXPECT_EQ(l.events->losses, 0);
   EXPECT_TRUE(l.army->bIsAlive);
   EXPECT_FALSE(l.army->bCanMove);
   EXPECT_TRUE(l.army->bRestrictInput);
-  l.s.Frames(3);
+  // The win event follows the crowns' flight off the tower.
+  l.s.Seconds(3);
   EXPECT_EQ(l.events->wins, 1);
+  EXPECT_EQ(l.events->losses, 0);
 }
 
 TEST(PlayerArmyEnd, AnArmyWithStickmenLeftGoesOn) {

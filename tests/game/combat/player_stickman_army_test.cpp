@@ -106,12 +106,15 @@ TEST(PlayerStickmanArmy, ReachingTheFinishStopsTheArmyOnceWithTheProgressAtOne) 
   ASSERT_FALSE(l.listener->progress.empty());
   EXPECT_GE(l.listener->progress.back(), 1.0f);
   EXPECT_FALSE(l.army->bCanMove);
-  EXPECT_EQ(l.listener->wins, 1);
   const float z = l.army->Object().Position().z;
   const size_t reports = l.listener->progress.size();
   l.scene.Frames(5);
   EXPECT_EQ(l.army->Object().Position().z, z);
   EXPECT_EQ(l.listener->progress.size(), reports);
+  // The win event follows the crowns' flight off the tower.
+  EXPECT_EQ(l.listener->wins, 0);
+  l.scene.Seconds(3);
+  EXPECT_EQ(l.listener->wins, 1);
 }
 
 TEST(PlayerStickmanArmy, WithoutAFinishTheArmyRunsButReportsNoProgress) {

@@ -29,10 +29,13 @@ json Prompt(const std::string& name) {
   };
   json button =
       node("TutorialButton",
-           {{{"type", "Image"}}, {{"type", "Button"}, {"target", "Tutorial"}, {"operation", "OnClickTutorialUIBtn"}}},
+           json::array({{{"type", "Image"}},
+                        {{"type", "Button"}, {"target", "Tutorial"}, {"operation", "OnClickTutorialUIBtn"}}}),
            json::array(), false);
-  return node(name, json::array(),
-              {node("Panel", json::array(), {node("Text", {{{"type", "Label"}}}), node("Icon"), button})}, false);
+  // json::array spelled out: a braced list of one json is a copy for GCC and an array for clang.
+  json panel = node("Panel", json::array(),
+                    json::array({node("Text", json::array({json{{"type", "Label"}}})), node("Icon"), button}));
+  return node(name, json::array(), json::array({panel}), false);
 }
 
 // `keyPointZ`: the key points along the track; `prompts`: how many of the two prompts to list.
