@@ -25,6 +25,7 @@ void Bot::NewScene(const Sight& s, engine::Engine& e) {
   frame_ = 0;
   startFrame_ = endFrame_ = screenFrame_ = -1;
   waitFrames_ = 0;
+  lastTapFrame_ = -1;
   started_ = pressedEnd_ = false;
   if (done_ || !s.army.present) return;
   LevelRecord r;
@@ -52,7 +53,8 @@ void Bot::Act(runner::Session& session) {
   LevelRecord& r = records_.back();
 
   // The level's end: the game stops taking drags; its screen says how it went.
-  if (started_ && !s.control.started && endFrame_ < 0) {
+  if (s.control.started && startFrame_ < 0) startFrame_ = frame_;
+  if (startFrame_ >= 0 && !s.control.started && endFrame_ < 0) {
     endFrame_ = frame_;
     r.seconds = static_cast<double>(endFrame_ - startFrame_) * s.dt;
   }
@@ -81,9 +83,7 @@ bool Bot::PressButtons(const Sight& s, runner::Session& session, const Plan& pla
   const double seen = static_cast<double>(frame_) * s.dt;
   if (s.nextButton || s.tryAgainButton) {
     if (pressedEnd_ || static_cast<double>(frame_ - screenFrame_) * s.dt < kEndScreenSeconds) return false;
-    // A finger still down would be a drag on the next screen.
-    if (finger_.Held()) return false;
-    session.QueueClick(s.nextButton ? kNextButton : kTryAgainButton);
+    if (!Tap(session, s.nextButton ? *s.nextButton : *s.tryAgainButton)) return true;
     pressedEnd_ = true;
     return true;
   }
@@ -96,8 +96,7 @@ bool Bot::PressButtons(const Sight& s, runner::Session& session, const Plan& pla
       ++waitFrames_;
       return false;
     }
-    session.QueueClick(kTutorialButton);
-    waitFrames_ = 0;
+    if (Tap(session, *s.tutorialButton)) waitFrames_ = 0;
     return true;
   }
   if (s.startButton && !started_) {
@@ -107,13 +106,26 @@ bool Bot::PressButtons(const Sight& s, runner::Session& session, const Plan& pla
       ++waitFrames_;
       return false;
     }
-    session.QueueClick(kStartButton);
+    if (!Tap(session, *s.startButton)) return true;
     started_ = true;
-    startFrame_ = frame_;
     waitFrames_ = 0;
     return true;
   }
   return false;
+}
+
+bool Bot::Tap(runner::Session& session, const engine::Vec2& at) {
+  // A finger still down would drag across the button; it lifts first, and taps the frame after.
+  if (finger_.Held()) {
+    session.QueuePointer(finger_.Release());
+    return false;
+  }
+  // The button takes the tap on the release, a frame after the press: until the screen has
+  // answered, it still shows.
+  if (lastTapFrame_ >= 0 && frame_ - lastTapFrame_ < kTapFrames) return false;
+  for (const engine::PointerEvent& e : finger_.Tap(at)) session.QueuePointer(e);
+  lastTapFrame_ = frame_;
+  return true;
 }
 
 void Bot::Drag(const Sight& s, runner::Session& session, const Plan& plan) {

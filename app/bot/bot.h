@@ -1,8 +1,8 @@
 #pragma once
 // Bot: a player that is a program. At every frame boundary it looks at the scene (Look), notes
 // the obstacles (ObstacleWatch), decides (Planner) and answers as a person would: a press, move
-// or release of one finger (Finger) and presses of the screens' buttons by name, all through the
-// session's input queue. It never calls into the game, so that its recorded input replays to the
+// or release of one finger (Finger), and taps on the screens' buttons where they show, all
+// through the session's input queue. It never calls into the game, so that its recorded input replays to the
 // same state.
 //
 // It keeps a record of each level it plays, from the level's load to the load that follows its
@@ -39,6 +39,8 @@ class Bot {
   static constexpr double kLongestWaitSeconds = 10;
   // A player reads the end screen for a moment before pressing its button.
   static constexpr double kEndScreenSeconds = 1;
+  // Frames between two taps: a tap's press and release take two, and the screen answers after.
+  static constexpr long kTapFrames = 6;
 
   Bot(Aim aim, int levels);
 
@@ -53,6 +55,9 @@ class Bot {
  private:
   void NewScene(const Sight& s, engine::Engine& e);
   bool PressButtons(const Sight& s, runner::Session& session, const Plan& plan);
+  // Taps the screen at a viewport point; false while the finger must first lift or the last tap
+  // is still being answered.
+  bool Tap(runner::Session& session, const engine::Vec2& at);
   void Drag(const Sight& s, runner::Session& session, const Plan& plan);
   void Close(engine::Engine& e);
 
@@ -65,10 +70,11 @@ class Bot {
   std::function<void(const LevelRecord&)> onRecord_;
   long sceneSerial_ = -1;
   long frame_ = 0;         // frames seen in this scene
-  long startFrame_ = -1;   // the start button's press
+  long startFrame_ = -1;   // the first frame of play, after the start button's tap
   long endFrame_ = -1;     // the first frame after the game's end
   long screenFrame_ = -1;  // the first frame an end screen showed
   long waitFrames_ = 0;    // frames a press was held back for a good moment
+  long lastTapFrame_ = -1;
   bool started_ = false;
   bool pressedEnd_ = false;
   int coinsBefore_ = 0;

@@ -24,6 +24,13 @@ PointerEvent Finger::Press(const FingerWish& wish) {
   return {PointerEvent::Down, position_};
 }
 
+std::array<PointerEvent, 2> Finger::Tap(const Vec2& at) {
+  held_ = false;
+  idleFrames_ = 0;
+  position_ = at;
+  return {PointerEvent{PointerEvent::Down, at}, PointerEvent{PointerEvent::Up, at}};
+}
+
 PointerEvent Finger::Lift() {
   held_ = false;
   idleFrames_ = 0;

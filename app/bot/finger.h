@@ -5,6 +5,7 @@
 // coordinates. It knows the drag rules the player controller applies: a sideways movement steers
 // once the finger is far enough from where it went down, a rise or a fall beyond the current
 // threshold starts a transfer and moves that anchor to the finger.
+#include <array>
 #include <optional>
 
 #include "bot/sight.h"
@@ -30,6 +31,9 @@ class Finger {
   std::optional<engine::PointerEvent> Next(const FingerWish& wish, const ControlSight& control, bool accepting,
                                            float axisScale, float dt);
   bool Held() const { return held_; }
+  // A tap at a viewport point: a press there and a release, which the pointer applies a frame
+  // apart.
+  std::array<engine::PointerEvent, 2> Tap(const engine::Vec2& at);
   // Lifts the finger where it is.
   engine::PointerEvent Release() { return Lift(); }
   engine::Vec2 Position() const { return position_; }

@@ -5,6 +5,8 @@
 
 #include "engine/physics/box_collider.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas.h"
+#include "engine/ui/rect_node.h"
 #include "game/combat/enemy_stickman_army.h"
 #include "game/combat/player_controller.h"
 #include "game/combat/player_stickman_army.h"
@@ -74,11 +76,21 @@ void SeeControl(const game::PlayerController& c, ControlSight& out) {
   out.clamp = c.PositionClampMax();
 }
 
-// A button that a press by name would reach: on an active object, enabled and interactable.
-bool Pressable(const SceneObject& o) {
-  if (!o.ActiveInHierarchy()) return false;
+// Where a tap presses the button of `o`: the middle of its rectangle on the screen, when the
+// button is the topmost one there (a panel over it would take the tap); nothing when it is off,
+// switched off, covered or off the screen.
+std::optional<engine::Vec2> TapPoint(const SceneObject& o, const engine::Vec2& screen) {
+  if (!o.ActiveInHierarchy()) return std::nullopt;
   const auto* b = o.GetComponent<engine::Button>();
-  return b && b->Enabled() && b->interactable;
+  const auto* node = o.GetComponent<engine::RectNode>();
+  if (!b || !node || !b->Enabled() || !b->interactable) return std::nullopt;
+  const engine::Canvas* canvas = node->GetCanvas();
+  if (!canvas) return std::nullopt;
+  const engine::Vec2 pixel = node->ScreenRect().Center();
+  if (canvas->ButtonAt(pixel) != b) return std::nullopt;
+  if (pixel.x < 0 || pixel.y < 0 || pixel.x >= screen.x || pixel.y >= screen.y) return std::nullopt;
+  // Pixels run from the top-left, the viewport from the bottom-left.
+  return engine::Vec2(pixel.x / screen.x, 1 - pixel.y / screen.y);
 }
 
 }  // namespace
@@ -87,6 +99,7 @@ Sight Look(engine::Engine& engine, float dt) {
   Sight s;
   s.dt = dt;
   s.axisScale = engine.pointer.axisScale;
+  const engine::Vec2 screen = engine.pointer.screenSize;
   engine::Scene* scene = engine.ActiveScene();
   if (!scene || scene->Objects().empty()) return s;
   s.scene = scene->Name();
@@ -140,14 +153,13 @@ Sight Look(engine::Engine& engine, float dt) {
       }
     }
     const std::string& name = o.Name();
-    if (name == kStartButton)
-      s.startButton = s.startButton || Pressable(o);
-    else if (name == kNextButton)
-      s.nextButton = s.nextButton || Pressable(o);
-    else if (name == kTryAgainButton)
-      s.tryAgainButton = s.tryAgainButton || Pressable(o);
-    else if (name == kTutorialButton)
-      s.tutorialButton = s.tutorialButton || Pressable(o);
+    const auto see = [&](std::optional<engine::Vec2>& button) {
+      if (!button) button = TapPoint(o, screen);
+    };
+    if (name == kStartButton) see(s.startButton);
+    else if (name == kNextButton) see(s.nextButton);
+    else if (name == kTryAgainButton) see(s.tryAgainButton);
+    else if (name == kTutorialButton) see(s.tutorialButton);
     else if (name == "LevelEnd") {
       s.hasLevelEnd = true;
       s.levelEndZ = o.Position().z;

@@ -3,6 +3,7 @@
 // how its drags feel, the solid things on the track, loose stickmen and enemy armies, the buttons
 // on the screen and the tutorial's stage. Reading only: nothing here changes the scene, so that a
 // run with the bot and a replay of its recorded input stay frame for frame the same.
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,8 +78,8 @@ struct Sight {
   std::vector<Solid> solids;
   std::vector<Vec3> recruits;
   std::vector<EnemySight> enemies;
-  // The screens' buttons that are on screen now.
-  bool startButton = false, nextButton = false, tryAgainButton = false, tutorialButton = false;
+  // The screens' buttons that a tap reaches now: where to tap each, in viewport coordinates.
+  std::optional<engine::Vec2> startButton, nextButton, tryAgainButton, tutorialButton;
   // The tutorial's stage (0..), or -1 without a tutorial or once it is over.
   int tutorialStage = -1;
   float levelEndZ = 0;  // "LevelEnd", where the end-of-level area begins; 0 when the scene has none
