@@ -123,6 +123,9 @@ bool Bot::Tap(runner::Session& session, const engine::Vec2& at) {
   // The button takes the tap on the release, a frame after the press: until the screen has
   // answered, it still shows.
   if (lastTapFrame_ >= 0 && frame_ - lastTapFrame_ < kTapFrames) return false;
+  // A screen is laid out for the window in its first frames: a button shows where it is only
+  // after them, as it does to a player's eye.
+  if (static_cast<double>(frame_) * session.GetOptions().dt < kFirstLookSeconds) return false;
   for (const engine::PointerEvent& e : finger_.Tap(at)) session.QueuePointer(e);
   lastTapFrame_ = frame_;
   return true;

@@ -41,6 +41,8 @@ class Bot {
   static constexpr double kEndScreenSeconds = 1;
   // Frames between two taps: a tap's press and release take two, and the screen answers after.
   static constexpr long kTapFrames = 6;
+  // The first moment of a scene, in which nothing is tapped.
+  static constexpr double kFirstLookSeconds = 0.5;
 
   Bot(Aim aim, int levels);
 

@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/flow/scene_system.h"
+
 namespace bot {
 
 namespace {
@@ -26,9 +28,9 @@ const char* OutcomeName(LevelRecord::Outcome o) {
 
 Aim AimOf(const runner::Options& o) { return o.botMode == runner::Options::BotMode::Lose ? Aim::Lose : Aim::Win; }
 
-int LevelsOf(const runner::Options& o, const engine::Engine& e) {
+int LevelsOf(const runner::Options& o, const engine::Content& content) {
   // The build list's levels: everything after the logo and the loading scene.
-  return o.levels == runner::Options::kAllLevels ? std::max(1, e.content.SceneCount() - 2) : o.levels;
+  return o.levels == runner::Options::kAllLevels ? std::max(1, content.SceneCount() - 2) : o.levels;
 }
 
 void PrintRecord(const LevelRecord& r) {
@@ -66,7 +68,7 @@ runner::Options BotOptions(const runner::Options& given) {
 }
 
 std::shared_ptr<Bot> AttachBot(runner::Session& session, const runner::Options& options) {
-  auto bot = std::make_shared<Bot>(AimOf(options), LevelsOf(options, session.GetEngine()));
+  auto bot = std::make_shared<Bot>(AimOf(options), LevelsOf(options, session.GetEngine().content));
   bot->OnRecord(PrintRecord);
   std::weak_ptr<Bot> weak = bot;
   session.SetBeforeFrame([weak, printed = false](runner::Session& s) mutable {
@@ -82,11 +84,14 @@ std::shared_ptr<Bot> AttachBot(runner::Session& session, const runner::Options& 
   return bot;
 }
 
-int RunBot(const runner::Options& given) {
-  const runner::Options options = BotOptions(given);
-  return runner::RunSession(options, [&options](runner::Session& session) {
+namespace {
+
+// One session from the first scene of the options (the build list's or --scene) through
+// `levels` levels. The records go to `out`; the result is RunSession's exit code, or 1 when the
+// run did not go as the aim asks.
+int PlaySession(const runner::Options& options, int levels, std::vector<LevelRecord>& out) {
+  return runner::RunSession(options, [&options, levels, &out](runner::Session& session) {
     const Aim aim = AimOf(options);
-    const int levels = LevelsOf(options, session.GetEngine());
     Bot bot(aim, levels);
     bot.OnRecord(PrintRecord);
     session.SetBeforeFrame([&bot](runner::Session& s) { bot.Act(s); });
@@ -99,10 +104,42 @@ int RunBot(const runner::Options& given) {
     std::printf("stopped after %.12g s (%ld frames) in scene \"%s\" (build index %d)\n", session.Now(),
                 session.Frames(), e.ActiveScene() ? e.ActiveScene()->Name().c_str() : "",
                 e.ActiveScene() ? e.ActiveScene()->BuildIndex() : -1);
-    std::vector<LevelRecord> records = bot.Records();
-    std::printf("%s", FormatTable(records).c_str());
-    return Succeeded(records, aim, levels) ? 0 : 1;
+    out = bot.Records();
+    return Succeeded(out, aim, levels) ? 0 : 1;
   });
+}
+
+}  // namespace
+
+int RunBot(const runner::Options& given) {
+  const runner::Options options = BotOptions(given);
+  engine::Content content;
+  std::vector<engine::ContentError> errors;
+  if (!content.Open(options.content, errors)) {
+    for (auto& e : errors) std::fprintf(stderr, "%s\n", e.ToString().c_str());
+    return 2;
+  }
+  const int levels = LevelsOf(options, content);
+  std::vector<LevelRecord> records;
+  int code = 0;
+  if (options.botMode == runner::Options::BotMode::Win || levels == 1) {
+    code = PlaySession(options, levels, records);
+  } else {
+    // A lost level's only button plays it again: to lose several, each is played from its own
+    // start, in a session of its own, from the --scene level on (or the first).
+    const int levelScenes = std::max(1, content.SceneCount() - 2);
+    const int first = options.scene.empty() ? 2 : std::max(2, content.BuildIndexOfFile(options.scene));
+    for (int i = 0; i < levels && code != 2; ++i) {
+      runner::Options one = options;
+      one.scene = content.Dir() + "/" + content.SceneFile(game::LevelBuildIndex(first - 2 + i, levelScenes));
+      std::vector<LevelRecord> played;
+      code = std::max(code, PlaySession(one, 1, played));
+      records.insert(records.end(), played.begin(), played.end());
+    }
+  }
+  std::printf("%s", FormatTable(records).c_str());
+  if (code == 0 && !Succeeded(records, AimOf(options), levels)) code = 1;
+  return code;
 }
 
 }  // namespace bot

@@ -156,10 +156,14 @@ Sight Look(engine::Engine& engine, float dt) {
     const auto see = [&](std::optional<engine::Vec2>& button) {
       if (!button) button = TapPoint(o, screen);
     };
-    if (name == kStartButton) see(s.startButton);
-    else if (name == kNextButton) see(s.nextButton);
-    else if (name == kTryAgainButton) see(s.tryAgainButton);
-    else if (name == kTutorialButton) see(s.tutorialButton);
+    if (name == kStartButton)
+      see(s.startButton);
+    else if (name == kNextButton)
+      see(s.nextButton);
+    else if (name == kTryAgainButton)
+      see(s.tryAgainButton);
+    else if (name == kTutorialButton)
+      see(s.tutorialButton);
     else if (name == "LevelEnd") {
       s.hasLevelEnd = true;
       s.levelEndZ = o.Position().z;
