@@ -72,6 +72,10 @@ void Bot::Act(runner::Session& session) {
                  frame_, s.army.position.z, s.army.position.x, s.army.position.y, plan.targetX, s.army.tower,
                  s.army.ground, plan.tower, s.army.speed, s.army.busy, s.army.restricted, plan.waitToGo,
                  s.tutorialStage);
+  if (std::getenv("BOT_TRACE") && frame_ % 15 == 0)
+    for (const auto& en : s.enemies)
+      std::fprintf(stderr, "   enemy z%.1f x%.1f T%d G%d alive%d r%.1f\n", en.position.z, en.position.x, en.tower,
+                   en.ground, en.alive, en.radius);
   if (PressButtons(s, session, plan)) return;
   if (s.control.started)
     Drag(s, session, plan);

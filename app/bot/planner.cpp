@@ -151,7 +151,9 @@ bool Planner::PassesClear(const ObstacleWatch& watch, const Thing& t, const Army
 // --- the decisions ------------------------------------------------------------------------------------
 
 Plan Planner::Decide(const Sight& s, const ObstacleWatch& watch) const {
-  return aim_ == Aim::Win ? DecideToWin(s, watch) : DecideToLose(s);
+  Plan plan = aim_ == Aim::Win ? DecideToWin(s, watch) : DecideToLose(s);
+  plan.tower = std::min(plan.tower, plan.towerCap);
+  return plan;
 }
 
 Plan Planner::DecideToLose(const Sight& s) const {
@@ -222,16 +224,19 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
   const std::vector<Thing> things = ThingsAhead(a, watch, running ? kLookAhead : kTimingLookAhead);
   const float speed = running ? a.speed : a.runSpeed + a.Bonus(a.tower);
 
-  // A beam overhead: only so many stickmen pass under it; the rest go to the ground in time.
+  // A beam overhead: only so many stickmen pass under it; the rest go to the ground in time. It
+  // bounds the tower whatever else asks for one (an enemy to run through, a row too wide).
+  int overheadCap = std::numeric_limits<int>::max();
   for (const Thing& t : things) {
     if (t.type != Thing::Type::Overhead || Passed(t, a)) continue;
     const int under =
         std::max(1, static_cast<int>(std::floor((t.room.min.y - ay - kBeamClearance) / a.stickmanHeight)));
     const int moves = std::max(0, a.tower - under);
     const float lead = (static_cast<float>(moves) * (a.transferSeconds + 4 * s.dt) + 0.5f) * speed + 3;
-    if (t.room.min.z - (az + kTowerFront) <= lead) plan.tower = std::min(plan.tower, under);
+    if (t.room.min.z - (az + kTowerFront) <= lead) overheadCap = under;
     break;
   }
+  plan.towerCap = overheadCap;
 
   // An enemy army near: outnumber it on the ground, or run a taller tower through a lone tower.
   float enemyLane = std::numeric_limits<float>::quiet_NaN();
@@ -248,10 +253,9 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
       // Not to be beaten: keep away if the track allows, else trade stickman for stickman.
       const float away = e.position.x >= 0 ? -clamp : clamp;
       const float ours = a.RingReach(a.ground) + 1.5f;
-      if (std::abs(away - e.position.x) > e.radius + ours)
-        enemyLane = away;
-      else
-        plan.tower = 1;
+      if (std::abs(away - e.position.x) > e.radius + ours) enemyLane = away;
+      // Met or not, its ground stickmen must meet ours: run at a tower, they knock it down.
+      if (e.ground > 0) plan.tower = 1;
     }
     break;
   }

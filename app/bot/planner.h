@@ -11,6 +11,7 @@
 // from the cycle it has watched: by the lane, by the tower's speed, or by waiting before it goes.
 // Before an enemy army it spreads to outnumber it on the ground, or stacks to run through a lone
 // tower. Playing to lose, it runs down the middle with everyone on the ground.
+#include <limits>
 #include <vector>
 
 #include "bot/obstacle_watch.h"
@@ -24,6 +25,8 @@ struct Plan {
   float targetX = 0;
   int tower = 0;
   bool waitToGo = false;
+  // The most stickmen the tower may hold (a beam ahead); it bounds `tower` whatever asked for it.
+  int towerCap = std::numeric_limits<int>::max();
 };
 
 // The room the army takes up around its centre.
