@@ -14,7 +14,8 @@ namespace {
 constexpr float kLaneTolerance = 0.04f;
 }  // namespace
 
-Bot::Bot(Aim aim, int levels) : aim_(aim), levels_(levels), planner_(aim) {}
+Bot::Bot(Aim aim, int levels)
+    : aim_(aim), levels_(levels), planner_(aim), trace_(std::getenv("STICKSTACK_BOT_TRACE") != nullptr) {}
 
 void Bot::NewScene(const Sight& s, engine::Engine& e) {
   // The level before it ends with this load: its coins are saved by now.
@@ -67,12 +68,12 @@ void Bot::Act(runner::Session& session) {
   }
 
   const Plan plan = planner_.Decide(s, watch_);
-  if (std::getenv("BOT_TRACE") && frame_ % 15 == 0)
+  if (trace_ && frame_ % kTraceFrames == 0)
     std::fprintf(stderr, "trace f%ld z%.1f x%.2f y%.1f -> x%.2f  T%d G%d want%d  v%.2f busy%d restr%d wait%d stage%d\n",
                  frame_, s.army.position.z, s.army.position.x, s.army.position.y, plan.targetX, s.army.tower,
                  s.army.ground, plan.tower, s.army.speed, s.army.busy, s.army.restricted, plan.waitToGo,
                  s.tutorialStage);
-  if (std::getenv("BOT_TRACE") && frame_ % 15 == 0)
+  if (trace_ && frame_ % kTraceFrames == 0)
     for (const auto& en : s.enemies)
       std::fprintf(stderr, "   enemy z%.1f x%.1f T%d G%d alive%d r%.1f\n", en.position.z, en.position.x, en.tower,
                    en.ground, en.alive, en.radius);

@@ -63,9 +63,13 @@ class Bot {
   void Drag(const Sight& s, runner::Session& session, const Plan& plan);
   void Close(engine::Engine& e);
 
+  // STICKSTACK_BOT_TRACE: what it sees and wants, on stderr, every few frames.
+  static constexpr long kTraceFrames = 15;
+
   Aim aim_;
   int levels_;
   Planner planner_;
+  bool trace_ = false;
   ObstacleWatch watch_;
   Finger finger_;
   std::vector<LevelRecord> records_;

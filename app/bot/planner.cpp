@@ -238,15 +238,15 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
   }
   plan.towerCap = overheadCap;
 
-  // An enemy army near: outnumber it on the ground, or run a taller tower through a lone tower.
+  // An enemy army near: outnumber it on the ground.
   float enemyLane = std::numeric_limits<float>::quiet_NaN();
   for (const EnemySight& e : s.enemies) {
     const float dz = e.position.z - az;
     if (!e.alive || e.tower + e.ground == 0 || dz < -3 || dz > 25) continue;
-    if (e.ground == 0 && all > e.tower) {
-      plan.tower = all;
-      enemyLane = e.position.x;
-    } else if (e.ground > 0 && all - 1 >= e.ground + e.tower + 1) {
+    // More on the ground than it has stickmen beats it: pair for pair, then at its tower, one
+    // for one; a beaten army's crown and its fallen stickmen come over. A tower run into its
+    // tower only trades stickman for stickman and leaves it unbeaten.
+    if (all - 1 >= e.ground + e.tower + 1) {
       plan.tower = std::min(plan.tower, std::max(1, all - (e.ground + e.tower + 1)));
       enemyLane = e.position.x;
     } else {
