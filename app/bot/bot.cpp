@@ -69,10 +69,18 @@ void Bot::Act(runner::Session& session) {
 
   const Plan plan = planner_.Decide(s, watch_);
   if (trace_ && frame_ % kTraceFrames == 0)
-    std::fprintf(stderr, "trace f%ld z%.1f x%.2f y%.1f -> x%.2f  T%d G%d want%d  v%.2f busy%d restr%d wait%d stage%d\n",
-                 frame_, s.army.position.z, s.army.position.x, s.army.position.y, plan.targetX, s.army.tower,
-                 s.army.ground, plan.tower, s.army.speed, s.army.busy, s.army.restricted, plan.waitToGo,
-                 s.tutorialStage);
+    std::fprintf(
+        stderr,
+        "trace f%ld z%.1f x%.2f y%.1f -> x%.2f  T%d G%d want%d  v%.2f busy%d restr%d wait%d stage%d free%d/%d held%d\n",
+        frame_, s.army.position.z, s.army.position.x, s.army.position.y, plan.targetX, s.army.tower, s.army.ground,
+        plan.tower, s.army.speed, s.army.busy, s.army.restricted, plan.waitToGo, s.tutorialStage, s.army.freeTowerSlots,
+        s.army.freeGroundSlots, finger_.Held());
+  if (trace_ && s.army.tower + s.army.ground != lastCount_) {
+    std::fprintf(stderr, "bot: count %d -> %d (T%d G%d) at z %.1f x %.2f%s\n", lastCount_, s.army.tower + s.army.ground,
+                 s.army.tower, s.army.ground, s.army.position.z, s.army.position.x,
+                 s.army.inCombat ? " in a fight" : "");
+    lastCount_ = s.army.tower + s.army.ground;
+  }
   if (trace_ && frame_ % kTraceFrames == 0)
     for (const auto& en : s.enemies)
       std::fprintf(stderr, "   enemy z%.1f x%.1f T%d G%d alive%d r%.1f\n", en.position.z, en.position.x, en.tower,

@@ -70,6 +70,7 @@ class Bot {
   int levels_;
   Planner planner_;
   bool trace_ = false;
+  int lastCount_ = 0;  // the army's size at the last trace line
   ObstacleWatch watch_;
   Finger finger_;
   std::vector<LevelRecord> records_;

@@ -168,19 +168,21 @@ Plan Planner::DecideToLose(const Sight& s) const {
 }
 
 bool Planner::TimeTheRow(const Sight& s, const ObstacleWatch& watch, const std::vector<Thing>& row, float pref,
-                         bool running, Plan& plan) const {
+                         bool running, int preferredTower, Plan& plan) const {
   const ArmySight& a = s.army;
   const int all = a.tower + a.ground;
+  const int most = a.MostOnTower();
   const float clamp = std::max(0.0f, s.control.clamp - 0.02f);
   std::vector<Thing> standing, sweeping;
   for (const Thing& t : row) (t.moving ? sweeping : standing).push_back(t);
   // Keep the tower as it is while that works (its speed sets the moment of the crossing); else
   // try one a little taller or shorter, for a little faster or slower.
-  std::vector<int> towers{std::max(a.tower, 1)};
+  const int first = std::clamp(preferredTower, 1, std::max(most, 1));
+  std::vector<int> towers{first};
   if (running && a.bonusAtFull != a.bonusAtEmpty)
-    for (int d = 1; d < all; ++d) {
-      if (a.tower + d <= all) towers.push_back(a.tower + d);
-      if (a.tower - d >= 1) towers.push_back(a.tower - d);
+    for (int d = 1; d < most; ++d) {
+      if (first + d <= most) towers.push_back(first + d);
+      if (first - d >= 1) towers.push_back(first - d);
     }
   for (int tower : towers) {
     const Outline o = OutlineOf(a, tower, all - tower);
@@ -201,16 +203,17 @@ bool Planner::TimeTheRow(const Sight& s, const ObstacleWatch& watch, const std::
   float middle = 0;
   for (const Thing& t : sweeping) middle += (t.room.min.x + t.room.max.x) * 0.5f / static_cast<float>(sweeping.size());
   plan.targetX = middle > 0 ? -clamp : clamp;
-  plan.tower = all;
+  plan.tower = most;
   return false;
 }
 
 Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
   const ArmySight& a = s.army;
   const int all = a.tower + a.ground;
+  const int most = a.MostOnTower();
   Plan plan;
   plan.targetX = a.position.x;
-  plan.tower = all;
+  plan.tower = most;
   if (!a.present || !a.alive) return plan;
   const float clamp = std::max(0.0f, s.control.clamp - 0.02f);
   const bool running = a.moving && a.speed > 0.01f;
@@ -260,6 +263,20 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
     break;
   }
 
+  // A row further on that only a tower gets through: the stickmen go up one transfer at a time,
+  // so the stacking starts as far ahead as those transfers take.
+  bool stackEarly = false;
+  if (running && a.ground > 0 && plan.tower >= most) {
+    const Outline now = OutlineOf(a, a.tower, a.ground);
+    const float lead = (static_cast<float>(a.ground) * (a.transferSeconds + 4 * s.dt) + 0.5f) * speed + 3;
+    for (const auto& far : Rows(things, a, std::min(kLookAhead, lead))) {
+      if (FreeLanes(far, now, clamp).empty() && !FreeLanes(far, OutlineOf(a, most, all - most), clamp).empty()) {
+        stackEarly = true;
+        break;
+      }
+    }
+  }
+
   const auto rows = Rows(things, a, running ? kRowLookAhead : kTimingLookAhead);
   const Outline outline = OutlineOf(a, plan.tower, std::max(all - plan.tower, a.ground));
 
@@ -289,10 +306,10 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
   // obstacle comes first.
   if (!running) {
     for (size_t i = 0; i < rows.size(); ++i) {
-      if (!HasMoving(rows[i]) || !FreeLanes(rows[i], OutlineOf(a, all, 0), clamp).empty()) continue;
+      if (!HasMoving(rows[i]) || !FreeLanes(rows[i], OutlineOf(a, most, all - most), clamp).empty()) continue;
       if (i == 0 || a.bonusAtFull == a.bonusAtEmpty) {
         Plan timed = plan;
-        plan.waitToGo = !TimeTheRow(s, watch, rows[i], pref, false, timed);
+        plan.waitToGo = !TimeTheRow(s, watch, rows[i], pref, false, a.tower, timed);
       }
       break;
     }
@@ -307,12 +324,12 @@ Plan Planner::DecideToWin(const Sight& s, const ObstacleWatch& watch) const {
   std::vector<float> lanes = FreeLanes(row, outline, clamp);
   if (lanes.empty()) {
     // Too wide for any gap: everyone onto the tower, and the tower's lane.
-    plan.tower = std::max(plan.tower, all);
-    lanes = FreeLanes(row, OutlineOf(a, all, 0), clamp);
+    plan.tower = std::max(plan.tower, most);
+    lanes = FreeLanes(row, OutlineOf(a, most, all - most), clamp);
   }
   if (lanes.empty() && HasMoving(row)) {
     // Something sweeps the whole track: pass it when its cycle leaves the lane free.
-    if (running) TimeTheRow(s, watch, row, pref, true, plan);
+    if (running) TimeTheRow(s, watch, row, pref, true, stackEarly ? most : a.tower, plan);
     return plan;
   }
   if (lanes.empty()) {

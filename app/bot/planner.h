@@ -78,9 +78,10 @@ class Planner {
  private:
   Plan DecideToWin(const Sight& s, const ObstacleWatch& watch) const;
   Plan DecideToLose(const Sight& s) const;
-  // The lane and tower that take the army through a row swept by a moving obstacle, if any.
+  // The lane and tower that take the army through a row swept by a moving obstacle, if any;
+  // towers nearest `preferredTower` first.
   bool TimeTheRow(const Sight& s, const ObstacleWatch& watch, const std::vector<Thing>& row, float pref, bool running,
-                  Plan& plan) const;
+                  int preferredTower, Plan& plan) const;
 
   Aim aim_;
 };

@@ -3,6 +3,7 @@
 // how its drags feel, the solid things on the track, loose stickmen and enemy armies, the buttons
 // on the screen and the tutorial's stage. Reading only: nothing here changes the scene, so that a
 // run with the bot and a replay of its recorded input stay frame for frame the same.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +50,11 @@ struct ArmySight {
 
   // How far the ground stickmen reach from the centre with `groundCount` of them in the rings.
   float RingReach(int groundCount) const;
+  // The most stickmen the tower can hold now: all of them, unless its slots run out.
+  int MostOnTower() const {
+    const int all = tower + ground;
+    return towerSlots > 0 ? std::min(all, towerSlots) : all;
+  }
   // The tower's speed bonus with `towerCount` stickmen on it.
   float Bonus(int towerCount) const;
 };
