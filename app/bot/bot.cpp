@@ -98,6 +98,9 @@ bool Bot::PressButtons(const Sight& s, runner::Session& session, const Plan& pla
     if (pressedEnd_ || static_cast<double>(frame_ - screenFrame_) * s.dt < kEndScreenSeconds) return false;
     if (!Tap(session, s.nextButton ? *s.nextButton : *s.tryAgainButton)) return true;
     pressedEnd_ = true;
+    // A lost level saves nothing, and the game's only way on plays it again: the record is
+    // complete with the tap.
+    if (!s.nextButton) Close(session.GetEngine());
     return true;
   }
   const bool timing = aim_ == Aim::Win;
