@@ -54,7 +54,7 @@ std::unique_ptr<Level> MakeLevel(int tower, int ground, int perRing) {
                               {"groundPositionAmountInCircle", perRing},
                               {"groundPositionCircleAmount", rings},
                               {"groundPosInnerRadius", 0.8}}}}}}},
-                        {{"name", "Finish"}, {"position", {0, 0, 1e7}}}}}};
+                        {{"name", "Finish"}, {"position", {0, 0, 1e4}}}}}};
   level->file = (std::filesystem::temp_directory_path() /
                  ("stickstack-army-bench-" + std::to_string(tower) + "-" + std::to_string(ground) + ".json"))
                     .string();

@@ -76,7 +76,7 @@ std::unique_ptr<Level> MakeLevel() {
                               {"groundPosInnerRadius", 0.7},
                               {"hitResponseDelay", 10}}}}}}},
                         {{"template", "templates/track.json"}, {"position", {0, 0, 80}}},
-                        {{"name", "Finish"}, {"position", {0, 0, 1e7}}}}}};
+                        {{"name", "Finish"}, {"position", {0, 0, 1e4}}}}}};
   level->file = (std::filesystem::temp_directory_path() / "stickstack-knockout-bench.json").string();
   std::ofstream(level->file) << scene.dump();
   if (!level->engine->LoadSceneFile(level->file)) return nullptr;

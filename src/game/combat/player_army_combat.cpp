@@ -9,6 +9,7 @@
 //
 // Both armies run at the same fight speed meanwhile (this one a little faster). The bouts hold
 // the player's drags only while they decide, never across a wait.
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -61,6 +62,11 @@ void PlayerStickmanArmy::InitializeCombat(engine::SceneObject& enemy) {
   engine::Get().audio.Play("fight");
   bAcceptEnemyStickman = false;
   ++fightNumber_;
+  // Armies of a few dozen stickmen touch farther apart than the 5 units a fight ends at, and
+  // would part in the frame they met; the fight of armies that large lasts until they are
+  // `combatEndDistanceMulti` times their touching distance apart.
+  const float touching = GetSphereColliderRadius() + e->GetSphereColliderRadius();
+  combatEndDistance_ = std::max(kCombatEndDistance, combatEndDistanceMulti * touching);
   distanceCheckRoutine_ = StartRoutine(CombatDistanceCheck());
   manageCombatRoutine_ = StartRoutine(ManageCombat());
 }
@@ -68,9 +74,9 @@ void PlayerStickmanArmy::InitializeCombat(engine::SceneObject& enemy) {
 engine::Routine PlayerStickmanArmy::CombatDistanceCheck() {
   while (true) {
     const EnemyStickmanArmy* e = currentEnemy.Get();
-    const float d = e ? glm::length(Object().Position() - e->Object().Position()) : kCombatEndDistance;
+    const float d = e ? glm::length(Object().Position() - e->Object().Position()) : combatEndDistance_;
     co_await engine::WaitSeconds{engine::DeltaTime()};
-    if (!(d < kCombatEndDistance && currentEnemy)) break;
+    if (!(d < combatEndDistance_ && currentEnemy)) break;
   }
   if (bIsInCombat) EndCombat();
 }

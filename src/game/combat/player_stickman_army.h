@@ -32,7 +32,7 @@ class PlayerStickmanArmy : public StickmanArmy, public PlayerArmyLink {
   float sendToAttackTowerDelay = 0.1f;
   float sendToAttackTowerDuration = 1;
   float combatDistanceOffset = 2;
-  float combatEndDistanceMulti = 1.5f;
+  float combatEndDistanceMulti = 1.5f;  // of the touching distance: where a fight of large armies ends
   int32_t currentEnemyStickmanCount = 0;
   float crownScaleAmount = 3;
   float crownScaleDuration = 1;
@@ -116,6 +116,7 @@ class PlayerStickmanArmy : public StickmanArmy, public PlayerArmyLink {
   engine::RoutineId distanceCheckRoutine_ = 0;
   // Counts the fights' starts and ends, so that a bout can tell that its fight is over.
   int fightNumber_ = 0;
+  float combatEndDistance_ = 5;  // of the fight under way
   // The level has ended for this army (the win sequence started, or the loss): one ending only.
   bool winStarted_ = false;
   bool lost_ = false;

@@ -271,4 +271,27 @@ TEST(PlayerArmyCombat, ArmiesFiveUnitsApartEndTheFightWithinAFrameWhateverTheBou
   EXPECT_EQ(f.Logged("Combat Started!"), 1);
 }
 
+TEST(PlayerArmyCombat, ArmiesTooLargeToTouchWithinFiveUnitsFightUntilTheyPartByHalfAsMuchAgain) {
+  // Six rings each: spheres of 5.3, touching 10.6 apart; the fight ends at 1.5 times that, 15.9.
+  const json rings = {{"startTowerAmount", 1}, {"startGroundAmount", 30}, {"groundPositionCircleAmount", 6},
+                      {"radiusOffset", 0.5}};
+  json enemyFields = rings;
+  enemyFields["longitudinalSpeed"] = 0;
+  FightScene f({Player(rings), Enemy(enemyFields, {0, 0, 10})});
+  auto* player = f.Player();
+  auto* enemy = f.Enemy();
+  ASSERT_TRUE(f.UntilLogged("Combat Started!", 1));
+  const float touching = player->GetSphereColliderRadius() + enemy->GetSphereColliderRadius();
+  ASSERT_GT(touching, 10.0f) << "the armies touch farther apart than 5 units";
+  f.s.Frames(10);
+  EXPECT_TRUE(player->bIsInCombat) << "the fight goes on although they stand more than 5 apart";
+  enemy->Object().SetPosition({0, 0, 1.5f * touching - 0.2f});
+  f.s.Frames(3);
+  EXPECT_TRUE(player->bIsInCombat);
+  enemy->Object().SetPosition({0, 0, 1.5f * touching + 0.2f});
+  f.s.Frames(2);
+  EXPECT_FALSE(player->bIsInCombat);
+  EXPECT_EQ(f.Logged("Combat Ended!"), 1);
+}
+
 }  // namespace
