@@ -17,7 +17,6 @@ struct Box {
   }
   // The smallest box holding both.
   Box Union(const Box& o) const { return {glm::min(min, o.min), glm::max(max, o.max)}; }
-  Box Grown(float by) const { return {min - Vec3(by), max + Vec3(by)}; }
 };
 
 // A box turned and scaled by its object's transform: its centre and the half of each of its edge

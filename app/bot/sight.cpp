@@ -164,10 +164,6 @@ Sight Look(engine::Engine& engine, float dt) {
       see(s.tryAgainButton);
     else if (name == kTutorialButton)
       see(s.tutorialButton);
-    else if (name == "LevelEnd") {
-      s.hasLevelEnd = true;
-      s.levelEndZ = o.Position().z;
-    }
   }
   return s;
 }

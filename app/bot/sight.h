@@ -88,8 +88,6 @@ struct Sight {
   std::optional<engine::Vec2> startButton, nextButton, tryAgainButton, tutorialButton;
   // The tutorial's stage (0..), or -1 without a tutorial or once it is over.
   int tutorialStage = -1;
-  float levelEndZ = 0;  // "LevelEnd", where the end-of-level area begins; 0 when the scene has none
-  bool hasLevelEnd = false;
   float axisScale = 100;  // the pointer's sideways axis per viewport width
   float dt = 1.0f / 60.0f;
 };
