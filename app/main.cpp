@@ -1,6 +1,7 @@
 // stickstack: the game. With no option it opens a window; --headless runs without one.
 #include <cstdio>
 
+#include "bot/bot_run.h"
 #include "engine/scene/reflect.h"
 #include "runner/options.h"
 #include "runner/session.h"
@@ -26,11 +27,20 @@ int Main(int argc, char** argv) {
   if (options.check) return runner::RunCheck(options);
   if (!options.headless) {
 #ifdef STICKSTACK_HAS_VIEW
+    if (options.bot) {
+      // The bot plays in the window, through the same input queue as the mouse.
+      const runner::Options botOptions = bot::BotOptions(options);
+      return runner::RunSession(botOptions, [&botOptions](runner::Session& s) {
+        const auto player = bot::AttachBot(s, botOptions);
+        return view::RunWindow(botOptions, s);
+      });
+    }
     return runner::RunSession(options, [&options](runner::Session& s) { return view::RunWindow(options, s); });
 #else
     std::printf("stickstack: no window in this build; running headless\n");
 #endif
   }
+  if (options.bot) return bot::RunBot(options);
   return runner::RunHeadless(options);
 }
 

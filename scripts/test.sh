@@ -103,5 +103,7 @@ phase "Fuzz each harness for ${STICKSTACK_CI_FUZZ_SECONDS:=20} s (build-asan/)"
 scripts/fuzz.sh --build-dir build-asan "$STICKSTACK_CI_FUZZ_SECONDS"
 
 phase "Test under sanitizers (build-asan/); $((SECONDS - started)) s so far"
-# Last, and nothing printed after it: CI reads ctest's closing line.
-ctest --test-dir build-asan "${ctest_opts[@]}"
+# Last, and nothing printed after it: CI reads ctest's closing line. The bot's whole-level runs
+# (label bot-levels) played in build/ already; under the sanitizers they cost several times
+# as much, growing with every level, for code their own unit tests cover here.
+ctest --test-dir build-asan "${ctest_opts[@]}" -LE bot-levels

@@ -9,6 +9,8 @@ namespace runner {
 // The longest run and the shortest frame: together they keep a run's frame count far inside a long.
 inline constexpr double kMaxSeconds = 1e6;
 inline constexpr double kMinDt = 1e-4;
+// More levels than any build holds, and few enough that a count of them cannot overflow.
+inline constexpr int kMaxLevels = 10000;
 
 struct Options {
   bool headless = false;
@@ -24,6 +26,16 @@ struct Options {
   std::string content;
   std::string scene;     // a scene file to open in place of the build list's first scene
   std::string audioWav;  // the game's mixed sound, written to this WAV file
+  // The bot plays instead of a person (app/bot/): what it aims at, and how many levels it plays
+  // (kAllLevels: every level of the build list).
+  bool bot = false;
+  enum class BotMode { Win, Lose };
+  BotMode botMode = BotMode::Win;
+  static constexpr int kAllLevels = -1;
+  int levels = 1;
+  bool secondsGiven = false;  // --seconds was on the command line (a bot run has no default length)
+  // The prefs live in memory only: a bot run without --prefs leaves the player's progress alone.
+  bool prefsInMemory = false;
   // The window's options.
   std::string record;
   std::string screenshot;

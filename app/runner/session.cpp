@@ -35,7 +35,7 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
   }
   engine::EngineOptions eo;
   eo.contentDir = options.content;
-  eo.prefsPath = options.prefs.empty() ? DefaultPrefsPath() : options.prefs;
+  eo.prefsPath = options.prefsInMemory ? std::string() : options.prefs.empty() ? DefaultPrefsPath() : options.prefs;
   eo.seed = options.seed;
   // Content is checked before the engine opens the prefs file, so that a broken build list
   // leaves the player's progress untouched.
@@ -149,6 +149,7 @@ void Session::Apply(const InputAction& a) {
 void Session::Step(const std::function<void()>& draw) {
   const double now = Now();
   while (next_ < script_.size() && script_[next_].t <= now + 1e-9) Apply(script_[next_++]);
+  if (beforeFrame_) beforeFrame_(*this);
   for (auto& a : live_) {
     a.t = now;
     Apply(a);

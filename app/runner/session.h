@@ -38,6 +38,10 @@ class Session {
   void QueueClick(const std::string& objectName);
   // "Type.Method", as an input script's call.
   void QueueCall(const std::string& call);
+  // Runs at every frame boundary, before that boundary's input is applied: a player that is a
+  // program (the bot) reads the scene there and answers through the queue above, so that what it
+  // does is applied and recorded exactly as a person's input. An empty function removes it.
+  void SetBeforeFrame(std::function<void(Session&)> hook) { beforeFrame_ = std::move(hook); }
 
   // Where the window plays the frame's sound: each frame's mixed samples, as the WAV file of
   // --audio-wav gets them. An empty function stops it.
@@ -61,6 +65,7 @@ class Session {
   size_t next_ = 0;
   std::vector<InputAction> live_;
   std::vector<InputAction> recorded_;
+  std::function<void(Session&)> beforeFrame_;
   long frames_ = 0;
   std::unique_ptr<engine::AudioMixer> mixer_;
   engine::WavWriter wav_;

@@ -45,7 +45,17 @@ INSTANTIATE_TEST_SUITE_P(
                       OptionCase{"--headless --dump-dir out", "--dump-dir goes with --input FILE"},
                       OptionCase{"--headless --seconds 1000000 --dt 0.0001", nullptr},
                       OptionCase{"--headless --input a.jsonl --dump-dir out", nullptr},
-                      OptionCase{"--width 64 --height 16384 --seed 18446744073709551615", nullptr}),
+                      OptionCase{"--width 64 --height 16384 --seed 18446744073709551615", nullptr},
+                      OptionCase{"--headless --levels 2", "--levels and --bot-mode go with --bot"},
+                      OptionCase{"--headless --bot --levels 0", "--levels: \"0\" is not \"all\" nor a whole number"},
+                      OptionCase{"--headless --bot --levels 1.5", "--levels"},
+                      OptionCase{"--headless --bot --bot-mode draw", "--bot-mode: \"draw\" is neither win nor lose"},
+                      OptionCase{"--headless --bot --input a.jsonl", "--bot plays by itself"},
+                      OptionCase{"--headless --record a.jsonl", "--record needs the window or --bot"},
+                      OptionCase{"--headless --bot --bot-mode lose --levels all --record a.jsonl",
+                                 "--record with --bot-mode lose"},
+                      OptionCase{"--headless --bot --levels all --record a.jsonl --dump-state d.json", nullptr},
+                      OptionCase{"--headless --bot --bot-mode lose --levels 3", nullptr}),
     [](const auto& info) { return "Case" + std::to_string(info.index); });
 
 }  // namespace

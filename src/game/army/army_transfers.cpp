@@ -47,8 +47,15 @@ void StickmanArmy::HandEmptyFootToSlide() {
 
 // --- one ground stickman onto the tower's foot ----------------------------------------------------
 
+bool StickmanArmy::TowerHasRoom() const {
+  // The count alone is not enough: the player check starts the climb under a move up that is
+  // still on its way, and both lift the tower. A taken top slot has nowhere to go.
+  return towerEmptySlotCnt > 0 && !stickmanOnTower.empty() && !stickmanOnTower.back() &&
+         stickmanOnTower.size() <= towerPositions.size();
+}
+
 engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
-  if (groundEmptySlotCnt == static_cast<int>(stickmanOnGround.size()) || bWaitingToFinish || towerEmptySlotCnt == 0 ||
+  if (groundEmptySlotCnt == static_cast<int>(stickmanOnGround.size()) || bWaitingToFinish || !TowerHasRoom() ||
       bIsPlayingEndLevel)
     co_return;
   bWaitingToFinish = true;
@@ -170,7 +177,7 @@ engine::Routine StickmanArmy::AddStickmanFromTowerToGroundRoutine() {
 
 engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutineLooped() {
   // No end-of-level refusal: this is the end-of-level climb.
-  if (groundEmptySlotCnt == static_cast<int>(stickmanOnGround.size()) || bWaitingToFinish || towerEmptySlotCnt == 0)
+  if (groundEmptySlotCnt == static_cast<int>(stickmanOnGround.size()) || bWaitingToFinish || !TowerHasRoom())
     co_return;
   bWaitingToFinish = true;
   const engine::Ref<StickmanArmy> self(this);
@@ -181,7 +188,7 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutineLooped()
     // A step response has taken the busy flag over.
     if (bEarlyExit) co_return;
     if (!Occupied(stickmanOnGround, g)) continue;
-    if (towerEmptySlotCnt == 0) break;
+    if (!TowerHasRoom()) break;
     const engine::Ref<engine::SceneObject> climberObject = stickmanOnGround[static_cast<size_t>(g)];
     Stickman* climber = climberObject->GetComponent<Stickman>();
     if (!climber || climber->bIsDead) co_return;

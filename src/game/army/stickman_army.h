@@ -164,6 +164,8 @@ class StickmanArmy : public engine::Component {
   // --- formation ------------------------------------------------------------------------------
   void UpdateSphereColliderRadius();
   int GetTowerListCount() const;
+  // A stickman more fits on the tower: a free slot counted, and the top slot free to lift into.
+  bool TowerHasRoom() const;
   int GetGroundListCount() const;
   void RemoveFromGroundList(int index);
   void RemoveFromTowerList(int index);
