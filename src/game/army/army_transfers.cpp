@@ -54,6 +54,21 @@ bool StickmanArmy::TowerHasRoom() const {
          stickmanOnTower.size() <= towerPositions.size();
 }
 
+// Counts a move up from the tower's lift to the climber's arrival, however its routine ends
+// (arrived, its climber fallen, stopped with the army's routines).
+class StickmanArmy::MoveUpOnItsWay {
+ public:
+  explicit MoveUpOnItsWay(StickmanArmy& army) : army_(&army) { ++army.movesUpOnTheirWay_; }
+  ~MoveUpOnItsWay() {
+    if (StickmanArmy* a = army_.Get()) --a->movesUpOnTheirWay_;
+  }
+  MoveUpOnItsWay(const MoveUpOnItsWay&) = delete;
+  MoveUpOnItsWay& operator=(const MoveUpOnItsWay&) = delete;
+
+ private:
+  engine::Ref<StickmanArmy> army_;
+};
+
 engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
   if (groundEmptySlotCnt == static_cast<int>(stickmanOnGround.size()) || bWaitingToFinish || !TowerHasRoom() ||
       bIsPlayingEndLevel)
@@ -70,6 +85,7 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutine() {
   // A dead stickman, or one sent into melee, is not ours to move; whoever holds it clears the flag.
   if (!climber || climber->bIsDead || climber->bChoosenForCombat) co_return;
   const engine::Ref<Stickman> climberRef(climber);
+  const MoveUpOnItsWay onItsWay(*this);
 
   for (int k = n - 1; k >= 0; --k) {
     Stickman* t = StickmanAt(stickmanOnTower, k);
@@ -183,6 +199,13 @@ engine::Routine StickmanArmy::AddStickmanFromGroundToTowerReverseRoutineLooped()
   const engine::Ref<StickmanArmy> self(this);
   co_await engine::EndOfFrame{};
   if (!self) co_return;
+  // The player check starts this climb whatever the army is doing: a move up still on its way
+  // has lifted the tower for its climber, and a second lift under it would list one stickman
+  // twice and lose another. Its climber takes the foot first.
+  while (movesUpOnTheirWay_ > 0) {
+    co_await engine::EndOfFrame{};
+    if (!self) co_return;
+  }
 
   for (int g = 0; g < static_cast<int>(stickmanOnGround.size()) && GetGroundListCount() != 0; ++g) {
     // A step response has taken the busy flag over.

@@ -253,6 +253,7 @@ class StickmanArmy : public engine::Component {
   void CleanUpAfterStepHit();
   void CheckLoseCondition();
   class CameraDampingHold;
+  class MoveUpOnItsWay;
 
   bool built_ = false;
   // The lose check has ended the level (won or lost); later checks leave it so.
@@ -261,6 +262,9 @@ class StickmanArmy : public engine::Component {
   engine::Ref<engine::VirtualCamera> dampedCamera_;
   float cameraRestDamping_ = 0;
   int cameraDampingHolds_ = 0;
+  // Moves up whose climber is still on its way to the tower's foot: the tower has been lifted for
+  // it, and the end-of-level climb must not lift it again under it.
+  int movesUpOnTheirWay_ = 0;
 };
 
 }  // namespace game
