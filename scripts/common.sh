@@ -14,11 +14,12 @@ STICKSTACK_MAIN_OPTIONS=(
   -DSTICKSTACK_WERROR=ON
 )
 
-# The sanitizer build's options (ASan + UBSan, assertions on, lightly optimised as ASan advises):
-# test.sh's build-asan/ and fuzz.sh's build-fuzz/.
+# The sanitizer build's options (ASan + UBSan, assertions on, lightly optimised as ASan advises;
+# line tables, all a report's stack needs, rather than full debug information, which slows every
+# compile and link): test.sh's build-asan/ and fuzz.sh's build-fuzz/.
 STICKSTACK_SANITIZE_OPTIONS=(
   -DCMAKE_BUILD_TYPE=Debug
-  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -g"
+  "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
   -DSTICKSTACK_SANITIZE=ON
 )
 

@@ -74,8 +74,16 @@ fi
 
 ctest_opts=(--output-on-failure --no-tests=error -j "$STICKSTACK_JOBS")
 
+main_options=("${STICKSTACK_MAIN_OPTIONS[@]}")
+# CI builds from a clean clone on two cores: debug information makes every file a third slower to
+# compile and the links far slower, and CI never opens a debugger. Its sanitizer build keeps line
+# tables for the reports.
+if [[ "${CI:-}" == true ]]; then
+  main_options+=("-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -DNDEBUG")
+fi
+
 phase "Configure (build/)"
-configure build "${STICKSTACK_MAIN_OPTIONS[@]}"
+configure build "${main_options[@]}"
 
 phase "Build all targets (build/, $STICKSTACK_JOBS jobs)"
 ninja -C build -j "$STICKSTACK_JOBS"
