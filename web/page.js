@@ -17,7 +17,9 @@
 // - window.stickstack lets a person or a test follow the game: `status` ("loading", "running",
 //   "finished" once --seconds have been played, "ended" when the player quits, "error"),
 //   `message`, `frame()`, `dump()` (the state dump now, as JSON text), `finalDump`,
-//   `prefsAtStart` (the saved prefs file as the page found it), `savesStored` and `recording()`.
+//   `prefsAtStart` (the saved prefs file as the page found it), `savesStored`, `recording()`,
+//   `soundState()` and `soundPlayed()`.
+// - The sound starts at the player's first gesture that the browser counts (below).
 (function () {
   'use strict';
   const SAVE = '/save';

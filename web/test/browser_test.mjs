@@ -167,9 +167,13 @@ function colourShareIn(png, box, rgb, ratio, within = 40) {
 // Waits for the start screen's button, then checks that the screen shows it where the dump places
 // it; returns where it is drawn.
 async function startButton(name, page, ratio) {
-  await page.waitFor(`window.stickstack && (() => { const d = JSON.parse(stickstack.dump()) || {};
-      const b = (d.objects || []).find((o) => o.name === 'StartButton');
-      return d.scene === 'Level_1' && b && b.active; })()`, 120, 'the first level\'s start screen');
+  for (const until = Date.now() + 120000; ;) {
+    const text = await page.evaluate(`window.stickstack ? stickstack.dump() : 'null'`);
+    const d = JSON.parse(text) || {};
+    if (d.scene === 'Level_1' && activeInScene(d, objectNamed(d, 'StartButton'))) break;
+    if (Date.now() > until) throw new Error('waited 120 s for the first level\'s start screen');
+    await new Promise((r) => setTimeout(r, 200));
+  }
   await new Promise((r) => setTimeout(r, 1000));  // past the screen's pop-in
   const dump = JSON.parse(await page.evaluate('stickstack.dump()'));
   const box = await drawnBox(page, dump, 'StartButton');
