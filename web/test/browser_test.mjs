@@ -17,6 +17,7 @@
 // 4. Saved progress: after a reload the page finds the prefs file the game wrote, in its format.
 // 5. Mouse: on a desktop-sized page a click on the start button starts the run and a drag lands
 //    where it was made, in the centred column; the recording replays natively to the same state.
+// 6. Keys: Space presses the start button (recorded as a press by name) and lets the sound out.
 //
 // Prints one line per check and closes with "N passed, N failed"; exits 1 on any failure.
 import { spawnSync } from 'node:child_process';
@@ -164,9 +165,8 @@ function colourShareIn(png, box, rgb, ratio, within = 40) {
   return total ? near / total : 0;
 }
 
-// Waits for the start screen's button, then checks that the screen shows it where the dump places
-// it; returns where it is drawn.
-async function startButton(name, page, ratio) {
+// Waits for the first level's start screen, its button shown, and a second more for its pop-in.
+async function waitForStartScreen(page) {
   for (const until = Date.now() + 120000; ;) {
     const text = await page.evaluate(`window.stickstack ? stickstack.dump() : 'null'`);
     const d = JSON.parse(text) || {};
@@ -174,7 +174,13 @@ async function startButton(name, page, ratio) {
     if (Date.now() > until) throw new Error('waited 120 s for the first level\'s start screen');
     await new Promise((r) => setTimeout(r, 200));
   }
-  await new Promise((r) => setTimeout(r, 1000));  // past the screen's pop-in
+  await new Promise((r) => setTimeout(r, 1000));
+}
+
+// Waits for the start screen, then checks that the screen shows its button where the dump places
+// it; returns where it is drawn.
+async function startButton(name, page, ratio) {
+  await waitForStartScreen(page);
   const dump = JSON.parse(await page.evaluate('stickstack.dump()'));
   const box = await drawnBox(page, dump, 'StartButton');
   const png = await page.screenshot();
@@ -406,6 +412,29 @@ try {
     } else {
       check(false, 'mouse: the page hands back the final dump and the recording');
     }
+  }
+
+  // --- 6. Keys: Space presses the start screen's button, as on the desktop -------------------
+  {
+    const page = await browser.newPage();
+    pages.push(['keys', page]);
+    await page.send('Emulation.setDeviceMetricsOverride', { width: 1000, height: 700, deviceScaleFactor: 1, mobile: false });
+    await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
+    await page.navigate(`${url}?seconds=7&record=1`);
+    await waitForStartScreen(page);
+    const soundBefore = await sound(page);
+    const key = (type) => page.send('Input.dispatchKeyEvent', { type, key: ' ', code: 'Space',
+      windowsVirtualKeyCode: 32, nativeVirtualKeyCode: 32, ...(type === 'keyDown' ? { text: ' ' } : {}) });
+    await key('keyDown');
+    await new Promise((r) => setTimeout(r, 100));
+    await key('keyUp');
+    await checkSoundLetOut('keys', page, soundBefore, 'key');
+    const run = runState(JSON.parse(await page.evaluate('stickstack.dump()')));
+    await page.waitFor(`stickstack.status !== 'running'`, 300, '7 s of game time');
+    const lines = ((await page.evaluate('stickstack.recording()')) || '').split('\n').filter((l) => l.trim())
+      .map((l) => JSON.parse(l));
+    check(run.started && !run.startScreen && lines.some((l) => l.click === 'StartButton'),
+      'keys: Space presses the start button and starts the run', `${JSON.stringify(run)}; recorded ${JSON.stringify(lines)}`);
   }
 } catch (e) {
   check(false, 'the browser test ran to its end', e.stack || String(e));
