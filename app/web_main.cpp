@@ -69,6 +69,12 @@ EMSCRIPTEN_KEEPALIVE const char* stickstack_dump_state() {
   return game->dumpText.c_str();
 }
 
+// Samples the speakers have played so far: 0 until the browser lets the sound out, and while the
+// page has no sound at all.
+EMSCRIPTEN_KEEPALIVE double stickstack_sound_played() {
+  return game && game->speakers && game->speakers->IsOpen() ? static_cast<double>(game->speakers->Played()) : 0;
+}
+
 }  // extern "C"
 
 int main(int argc, char** argv) {
@@ -94,8 +100,8 @@ int main(int argc, char** argv) {
     return 1;
   }
 
-  // The browser holds the sound back until the page's first touch, click or key (SDL resumes it
-  // then); the frames' samples queue as they do on the desktop.
+  // The browser holds the sound back until the player's first tap, click or key (the page lets it
+  // out then); the frames' samples queue as they do on the desktop.
   game->speakers = std::make_unique<view::AudioOutput>(engine::kAudioSampleRate);
   if (game->speakers->Open())
     game->session->SetAudioOutput([](const float* samples, size_t count) { game->speakers->Push(samples, count); });
@@ -116,6 +122,9 @@ int main(int argc, char** argv) {
   };
   host.queuePointer = [](const engine::PointerEvent& e) { game->session->QueuePointer(e); };
   host.queueCall = [](const std::string& call) { game->session->QueueCall(call); };
+  // Space and Return press the screen's button, and the tuning panel's buttons press theirs, as in
+  // the desktop's window.
+  host.queueClick = [](const std::string& name) { game->session->QueueClick(name); };
   Report("running", "");
   view::StartWindowInBrowser(window, host, [](int code) {
     if (code != 0)

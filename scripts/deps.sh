@@ -26,8 +26,8 @@ build_packages=(
 test_packages=(xvfb xauth libgl1-mesa-dri libglx-mesa0 libegl-mesa0)
 # The browser build: emscripten (it brings clang, lld, binaryen and node), dpkg-dev for
 # `apt-get source` of SDL2, Bullet and Dear ImGui, and the header-only libraries of the build
-# packages. Its test drives Debian's Chromium.
-web_packages=(emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev cmake ninja-build)
+# packages, and the screens' typeface, which the page carries. Its test drives Debian's Chromium.
+web_packages=(emscripten dpkg-dev libglm-dev nlohmann-json3-dev libstb-dev cmake ninja-build fonts-comfortaa)
 web_test_packages=(chromium)
 # clang 14 with its sanitizer and libFuzzer runtimes (libclang_rt.fuzzer is in libclang-rt-14-dev).
 fuzz_packages=(clang-14 libclang-rt-14-dev)

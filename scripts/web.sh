@@ -54,10 +54,12 @@ phase "Library sources (Debian source packages)"
 web_fetch_sources
 
 # SDL2 for emscripten, as a static library installed under deps/sdl2. The stamp names the source
-# tree, so a newer Debian source package is built again.
+# tree, so a newer Debian source package is built again; only the tree's own name (the package
+# and its version) counts, so a deps/ folder copied from another checkout is used as it is.
 sdl_src="$(web_source_tree libsdl2)"
 sdl_stamp="$WEB_DEPS/sdl2/.built-from"
-if [[ "$(cat "$sdl_stamp" 2>/dev/null)" != "$sdl_src" ]]; then
+sdl_built="$(cat "$sdl_stamp" 2>/dev/null || true)"
+if [[ -z "$sdl_built" || "$(basename "$sdl_built")" != "$(basename "$sdl_src")" ]]; then
   phase "SDL2 for WebAssembly (once; a few minutes)"
   rm -rf "$WEB_DEPS/sdl2-build" "$WEB_DEPS/sdl2"
   emcmake cmake -S "$sdl_src" -B "$WEB_DEPS/sdl2-build" -G Ninja -Wno-dev \

@@ -17,7 +17,9 @@
 // - window.stickstack lets a person or a test follow the game: `status` ("loading", "running",
 //   "finished" once --seconds have been played, "ended" when the player quits, "error"),
 //   `message`, `frame()`, `dump()` (the state dump now, as JSON text), `finalDump`,
-//   `prefsAtStart` (the saved prefs file as the page found it), `savesStored` and `recording()`.
+//   `prefsAtStart` (the saved prefs file as the page found it), `savesStored`, `recording()`,
+//   `soundState()` and `soundPlayed()`.
+// - The sound starts at the player's first gesture that the browser counts (below).
 (function () {
   'use strict';
   const SAVE = '/save';
@@ -50,8 +52,11 @@
     savesStored: 0,
     frame: () => (Module.calledRun ? _stickstack_frame() : -1),
     dump: () => (Module.calledRun ? UTF8ToString(_stickstack_dump_state()) : 'null'),
-    // 'running' once the first touch has let the sound out, 'suspended' before, 'none' silent.
+    // 'running' once the player's first tap, click or key has let the sound out, 'suspended'
+    // before, 'none' when the page has no sound.
     soundState: () => (Module.SDL2 && Module.SDL2.audioContext ? Module.SDL2.audioContext.state : 'none'),
+    // The samples the game's speakers have played: they count up only while the sound is out.
+    soundPlayed: () => (Module.calledRun ? _stickstack_sound_played() : 0),
     recording: () => {
       try {
         return FS.readFile(recordFile, { encoding: 'utf8' });
@@ -161,6 +166,20 @@
         .catch((e) => fail('the input script "' + input + '" could not be loaded: ' + e.message));
     },
   ]);
+
+  // --- The sound ----------------------------------------------------------------------------
+  // A browser starts an audio context only in answer to the player's gesture: a key, a mouse
+  // press, or a tap once the finger lifts (touchstart does not count). SDL asks at the first
+  // touchstart and then never again, which on a phone leaves the game silent; so the page asks at
+  // every gesture while the context is held back (a phone may hold it back again after a call).
+  // Listening on the window, before the canvas's own handlers, no handler of SDL's can hide one.
+  function letSoundOut() {
+    const context = Module.SDL2 && Module.SDL2.audioContext;
+    if (!context || context.state === 'running' || context.state === 'closed') return;
+    context.resume().catch((e) => console.warn('stickstack: the browser kept the sound back: ' + e));
+  }
+  ['pointerup', 'touchend', 'mousedown', 'keydown', 'click'].forEach((type) =>
+    window.addEventListener(type, letSoundOut, { capture: true, passive: true }));
 
   // A phone's long press or a pinch would otherwise select, zoom or open a menu over the game.
   if (Module.canvas) {

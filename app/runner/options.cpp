@@ -34,7 +34,8 @@ const char* UsageText() {
                        stacks, and plays each level from its own start
   --screenshot FILE    render the frame at --at seconds to a PNG and exit (window)
   --at SECONDS         the simulated time of the screenshot
-  --width W --height H window size in pixels
+  --width W --height H window size in pixels; headless, the screen size the game lays out for
+                       (default 1080 x 1920; either alone keeps the portrait 9:16)
   --fullscreen         full screen window
   --no-vsync           do not wait for the display's refresh
   --help               this text

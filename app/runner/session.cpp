@@ -52,6 +52,14 @@ std::unique_ptr<Session> Session::Open(const Options& options, std::string& erro
     return nullptr;
   }
   s->engine_ = std::make_unique<engine::Engine>(eo);
+  // Without a window, --width and --height stand for the screen: the canvases lay out for it and
+  // pointer presses find their buttons on it, so that a recording made on a phone-shaped screen
+  // replays to the same presses. A window gives its own size every frame instead.
+  if (options.headless && (options.width > 0 || options.height > 0)) {
+    const int width = options.width > 0 ? options.width : options.height * 9 / 16;
+    const int height = options.height > 0 ? options.height : options.width * 16 / 9;
+    s->engine_->pointer.screenSize = engine::Vec2(static_cast<float>(width), static_cast<float>(height));
+  }
   game::RegisterAll();
   game::LimitPrefsKeys(s->engine_->prefs);
   if (s->wav_.IsOpen()) s->StartMixer();

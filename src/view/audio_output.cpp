@@ -49,6 +49,7 @@ void AudioOutput::Pull(float* out, size_t count) {
   }
   std::fill(out + n, out + count, 0.0f);
   read_.store(r + n, std::memory_order_release);
+  played_.fetch_add(count, std::memory_order_relaxed);
 }
 
 #ifdef __EMSCRIPTEN__

@@ -31,6 +31,9 @@ class AudioOutput {
 
   // Samples waiting in the ring (for tests).
   size_t Queued() const { return written_.load() - read_.load(); }
+  // Samples the device has asked for since it opened, sound or silence: how long it has played.
+  // A browser holds its device back until the player's first gesture, and this shows it let go.
+  size_t Played() const { return played_.load(std::memory_order_relaxed); }
   // The audio thread's side, public so that a test can drain the ring as the device would.
   void Pull(float* out, size_t count);
   size_t Cushion() const { return cushion_; }
@@ -38,7 +41,7 @@ class AudioOutput {
 
  private:
   std::vector<float> ring_ = std::vector<float>(size_t{1} << 15);
-  std::atomic<size_t> written_{0}, read_{0};
+  std::atomic<size_t> written_{0}, read_{0}, played_{0};
   int sampleRate_;
   size_t cushion_, most_;
   bool starved_ = true;  // the audio thread's own: waiting for the cushion

@@ -202,4 +202,50 @@ TEST(Runner, ScriptClicksPressButtonsByObjectNameAndNameTheOnesThatCannotBePress
   EXPECT_NE(std::find(log.begin(), log.end(), "input line 2: the button \"HiddenButton\" is inactive"), log.end());
 }
 
+// Headless, --width and --height are the screen a recording was made on: a tap replays onto the
+// button it pressed there. The button sits 500 canvas units below the middle; the tap at 28 % of
+// the height from the bottom is on it only on a screen taller than 9:16.
+TEST(Runner, HeadlessScreenSizeIsTheOneTheCanvasesLayOutAndTakePressesFor) {
+  engine::Register<ClickCounter>();
+  struct Case {
+    int width, height;
+    engine::Vec2 screen;
+    int clicks;
+  };
+  for (const Case& c : {Case{0, 0, {1080, 1920}, 0}, Case{1080, 2400, {1080, 2400}, 1}, Case{0, 2400, {1350, 2400}, 0},
+                        Case{540, 0, {540, 960}, 0}}) {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    TempDir dir;
+    dir.Write("content/build.json",
+              R"({"scenes": ["scenes/Menu.json", "scenes/Loading.json", "scenes/Level_1.json"]})");
+    dir.Write("content/scenes/Loading.json", R"({"objects": []})");
+    dir.Write("content/scenes/Level_1.json", R"({"objects": []})");
+    dir.Write("content/scenes/Menu.json", R"({"objects": [
+      {"name": "Counter", "components": [{"type": "ClickCounter"}]},
+      {"name": "Canvas", "components": [{"type": "Canvas"}], "children": [
+        {"name": "LowButton", "position": [0, -500, 0], "components": [
+          {"type": "RectNode", "anchorMin": [0.5, 0.5], "anchorMax": [0.5, 0.5], "size": [200, 100]},
+          {"type": "Image"}, {"type": "Button", "target": "Counter", "operation": "Bump"}]}]}]})");
+    runner::Options o = Headless(dir, 0.5);
+    o.content = dir.File("content");
+    o.width = c.width;
+    o.height = c.height;
+    o.input = dir.Write("in.jsonl",
+                        "{\"t\": 0.1, \"pointer\": \"down\", \"x\": 0.5, \"y\": 0.28}\n"
+                        "{\"t\": 0.2, \"pointer\": \"up\", \"x\": 0.5, \"y\": 0.28}\n");
+    std::string error;
+    auto session = runner::Session::Open(o, error);
+    ASSERT_TRUE(session) << error;
+    EXPECT_EQ(session->GetEngine().pointer.screenSize.x, c.screen.x);
+    EXPECT_EQ(session->GetEngine().pointer.screenSize.y, c.screen.y);
+    ASSERT_TRUE(session->Start(error)) << error;
+    while (session->Now() + 1e-9 < o.seconds) session->Step();
+    const json d = runner::DumpState(session->GetEngine());
+    json clicks;
+    for (auto& obj : d["objects"])
+      if (obj["name"] == "Counter") clicks = obj["components"]["ClickCounter"]["clicks"];
+    EXPECT_EQ(clicks, c.clicks);
+  }
+}
+
 }  // namespace

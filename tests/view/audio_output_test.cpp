@@ -47,6 +47,7 @@ TEST(AudioOutput, PlaysInOrderWaitsForItsCushionAfterRunningDryAndCatchesUp) {
     }
   }
   EXPECT_EQ(gaps, 0u) << "never dry while the clocks agree";
+  EXPECT_EQ(out.Played(), chunk * (1 + 10 * engine::kAudioSampleRate / chunk)) << "the silence counts as played";
 
   // Dry: the rest of the ring, then silence until the cushion is back.
   while (out.Queued() > 0) out.Pull(heard.data(), chunk);
