@@ -165,16 +165,26 @@ function colourShareIn(png, box, rgb, ratio, within = 40) {
   return total ? near / total : 0;
 }
 
-// Waits for the first level's start screen, its button shown, and a second more for its pop-in.
+// Waits for the first level's start screen with its button shown and its pop-in over: the
+// button stands still (the same position and scale) over 20 frames of the game. Counted in the
+// game's frames, not the page's time, so that a slow machine, whose page plays fewer frames a
+// second, waits as long in the game.
 async function waitForStartScreen(page) {
+  const pose = (d) => {
+    const b = objectNamed(d, 'StartButton');
+    return JSON.stringify([b.position, b.scale, b.localScale]);
+  };
+  let still = null;
   for (const until = Date.now() + 120000; ;) {
     const text = await page.evaluate(`window.stickstack ? stickstack.dump() : 'null'`);
     const d = JSON.parse(text) || {};
-    if (d.scene === 'Level_1' && activeInScene(d, objectNamed(d, 'StartButton'))) break;
-    if (Date.now() > until) throw new Error('waited 120 s for the first level\'s start screen');
-    await new Promise((r) => setTimeout(r, 200));
+    if (d.scene === 'Level_1' && activeInScene(d, objectNamed(d, 'StartButton'))) {
+      if (!still || still.pose !== pose(d)) still = { pose: pose(d), frame: d.frame };
+      else if (d.frame - still.frame >= 20) break;
+    }
+    if (Date.now() > until) throw new Error('waited 120 s for the first level\'s start screen to settle');
+    await new Promise((r) => setTimeout(r, 100));
   }
-  await new Promise((r) => setTimeout(r, 1000));
 }
 
 // Waits for the start screen, then checks that the screen shows its button where the dump places
