@@ -19,14 +19,33 @@
 
 namespace {
 
+// The test's own mouse. The X server's pointer also sends events (Xvfb puts it at the screen's
+// centre, where the centred window is, and a loaded machine delivers them late, in the middle of
+// a pushed drag): a filter lets only this mouse's events through.
+constexpr Uint32 kTestMouse = 7;
+
+int OnlyTheTestMouse(void*, SDL_Event* e) {
+  switch (e->type) {
+    case SDL_MOUSEMOTION:
+      return e->motion.which == kTestMouse;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return e->button.which == kTestMouse;
+    default:
+      return 1;
+  }
+}
+
 SDL_Event Mouse(Uint32 type, int x, int y) {
   SDL_Event e{};
   e.type = type;
   if (type == SDL_MOUSEMOTION) {
+    e.motion.which = kTestMouse;
     e.motion.x = x;
     e.motion.y = y;
     e.motion.state = SDL_BUTTON_LMASK;
   } else {
+    e.button.which = kTestMouse;
     e.button.x = x;
     e.button.y = y;
     e.button.button = SDL_BUTTON_LEFT;
@@ -70,6 +89,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
     // Once the level's start screen is up (the logo and the loading scene take three seconds),
     // the start key, a drag across the window, then the window is closed.
     SDL_Event e{};
+    if (frame == 1) SDL_SetEventFilter(OnlyTheTestMouse, nullptr);
     if (frame == 200) {
       e.type = SDL_KEYDOWN;
       e.key.state = SDL_PRESSED;
@@ -87,6 +107,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
   host.queueCall = [&](const std::string& call) { session->QueueCall(call); };
   host.queueClick = [&](const std::string& name) { session->QueueClick(name); };
   ASSERT_EQ(view::RunWindow(window, host), 0);
+  SDL_SetEventFilter(nullptr, nullptr);
   ASSERT_TRUE(session->Finish(error)) << error;
   EXPECT_GE(frame, 240);
 
