@@ -92,13 +92,12 @@ bool MeetsNothing(const btBroadphaseProxy* p, uint32_t presentGroups) {
 
 void DynamicsWorld::updateAabbs() {
   BT_PROFILE("updateAabbs");
-  // Bullet would move every active proxy in the dynamic tree and search the trees for its
-  // overlaps each step, also for those no filter will ever accept: a body without colliders
-  // (group 0: an army's kinematic slot anchors) or one whose layer ignores every layer in the
-  // world (the spring slots' capsules). Those are hundreds, moving with their army, packed as
-  // tightly as the stickmen; left alone, their bounds stay where they were and Bullet parks them
-  // in the static tree. Whether a proxy meets nothing is decided again every step, against every
-  // group present, so one that could meet a newcomer is brought up to date before the pair search.
+  // Bullet would work out the bounds of every active object each step, also of those no filter
+  // will ever accept: a body without colliders (group 0: an army's kinematic slot anchors) or one
+  // whose layer ignores every layer in the world (the spring slots' capsules). Those are
+  // hundreds, moving with their army; left alone, their bounds stay where they were. Whether a
+  // proxy meets nothing is decided again every step, against every group present, so one that
+  // could meet a newcomer is brought up to date before the pair search.
   uint32_t present = 0;
   for (int i = 0; i < m_collisionObjects.size(); ++i)
     if (const btBroadphaseProxy* p = m_collisionObjects[i]->getBroadphaseHandle())

@@ -12,6 +12,7 @@
 #include "engine/physics/collider.h"
 #include "engine/physics/configurable_joint.h"
 #include "engine/physics/dynamics_world.h"
+#include "engine/physics/layer_broadphase.h"
 #include "engine/physics/ragdoll_rig.h"
 #include "engine/physics/rigidbody.h"
 
@@ -106,11 +107,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   filter_ = std::make_unique<PairFilter>();
-  broadphase_ = std::make_unique<btDbvtBroadphase>();
-  // Find new pairs once per step for all moved proxies instead of one tree search per moved
-  // proxy: an army moves every one of its hundreds of proxies every step. The pairs found are
-  // the same; only the order they are found in differs, and it is still the same every run.
-  broadphase_->m_deferedcollide = true;
+  broadphase_ = std::make_unique<LayerBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
   dynamics_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(), config_.get());
   dynamics_->getPairCache()->setOverlapFilterCallback(filter_.get());

@@ -145,7 +145,7 @@ class PhysicsWorld final : public ScenePhysics {
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the pair cache that calls it
-  std::unique_ptr<btDbvtBroadphase> broadphase_;
+  std::unique_ptr<btBroadphaseInterface> broadphase_;
   std::unique_ptr<btSequentialImpulseConstraintSolver> solver_;
   std::unique_ptr<btDiscreteDynamicsWorld> dynamics_;
 

@@ -1,0 +1,206 @@
+#include "engine/physics/layer_broadphase.h"
+
+#include <algorithm>
+
+namespace engine::physics_detail {
+
+namespace {
+
+// The track runs along z: lists sorted by it stay nearly sorted from step to step, so an
+// insertion sort costs little more than a pass.
+constexpr int kSweepAxis = 2;
+
+}  // namespace
+
+struct LayerBroadphase::Proxy : btBroadphaseProxy {
+  Proxy(const btVector3& aabbMin, const btVector3& aabbMax, void* user, int group, int mask, uint64_t number)
+      : btBroadphaseProxy(aabbMin, aabbMax, user, group, mask), serial(number) {
+    m_uniqueId = static_cast<int>(number & 0x7fffffff);
+  }
+  uint64_t serial;
+  int listedIn = -1;  // the group whose list holds it; -1 while it waits to be listed
+  bool destroyed = false;
+
+  float SweepMin() const { return m_aabbMin[kSweepAxis]; }
+  float SweepMax() const { return m_aabbMax[kSweepAxis]; }
+  bool Before(const Proxy& o) const {
+    return SweepMin() != o.SweepMin() ? SweepMin() < o.SweepMin() : serial < o.serial;
+  }
+};
+
+LayerBroadphase::LayerBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
+
+LayerBroadphase::~LayerBroadphase() = default;
+
+btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int /*shapeType*/,
+                                                void* userPtr, int collisionFilterGroup, int collisionFilterMask,
+                                                btDispatcher* /*dispatcher*/) {
+  proxies_.push_back(
+      std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, ++created_));
+  return proxies_.back().get();
+}
+
+void LayerBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+  auto* p = static_cast<Proxy*>(proxy);
+  cache_->removeOverlappingPairsContainingProxy(p, dispatcher);
+  // Its memory stays until the next pair search has dropped it from every list.
+  p->destroyed = true;
+  destroyed_ = true;
+}
+
+void LayerBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* /*dispatcher*/) {
+  proxy->m_aabbMin = aabbMin;
+  proxy->m_aabbMax = aabbMax;
+}
+
+void LayerBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+  aabbMin = proxy->m_aabbMin;
+  aabbMax = proxy->m_aabbMax;
+}
+
+void LayerBroadphase::rayTest(const btVector3& rayFrom, const btVector3& /*rayTo*/, btBroadphaseRayCallback& callback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+  // A handful of rays a frame against a few hundred boxes: a pass over them all is cheaper than
+  // keeping a tree up to date for them. The box is widened by the cast shape's, as Bullet does.
+  for (const auto& p : proxies_) {
+    if (p->destroyed) continue;
+    const btVector3 bounds[2] = {p->m_aabbMin - aabbMax, p->m_aabbMax - aabbMin};
+    btScalar enter = 1;
+    if (btRayAabb2(rayFrom, callback.m_rayDirectionInverse, callback.m_signs, bounds, enter, 0, callback.m_lambda_max))
+      callback.process(p.get());
+  }
+}
+
+void LayerBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+  for (const auto& p : proxies_)
+    if (!p->destroyed && TestAabbAgainstAabb2(aabbMin, aabbMax, p->m_aabbMin, p->m_aabbMax)) callback.process(p.get());
+}
+
+void LayerBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+  bool any = false;
+  for (const auto& p : proxies_) {
+    if (p->destroyed) continue;
+    if (!any) {
+      aabbMin = p->m_aabbMin;
+      aabbMax = p->m_aabbMax;
+      any = true;
+    } else {
+      aabbMin.setMin(p->m_aabbMin);
+      aabbMax.setMax(p->m_aabbMax);
+    }
+  }
+  if (!any) aabbMin = aabbMax = btVector3(0, 0, 0);
+}
+
+LayerBroadphase::Group& LayerBroadphase::GroupFor(int group) {
+  for (Group& g : groups_)
+    if (g.group == group) return g;
+  groups_.push_back({group, 0, {}});
+  return groups_.back();
+}
+
+void LayerBroadphase::RegroupAndSort() {
+  // Drop the destroyed, and those whose group was changed in place since they were listed.
+  std::vector<Proxy*> unlisted;
+  for (Group& g : groups_) {
+    g.maskUnion = 0;
+    std::erase_if(g.sorted, [&](Proxy* p) {
+      if (p->destroyed) return true;
+      if (p->m_collisionFilterGroup != g.group) {
+        p->listedIn = -1;
+        return true;
+      }
+      g.maskUnion |= p->m_collisionFilterMask;
+      return false;
+    });
+  }
+  for (const auto& p : proxies_)
+    if (!p->destroyed && p->listedIn < 0) {
+      Group& g = GroupFor(p->m_collisionFilterGroup);
+      p->listedIn = static_cast<int>(&g - groups_.data());
+      g.maskUnion |= p->m_collisionFilterMask;
+      g.sorted.push_back(p.get());
+    }
+  for (Group& g : groups_) {
+    std::vector<Proxy*>& v = g.sorted;
+    for (size_t i = 1; i < v.size(); ++i) {
+      Proxy* p = v[i];
+      size_t j = i;
+      for (; j > 0 && p->Before(*v[j - 1]); --j) v[j] = v[j - 1];
+      v[j] = p;
+    }
+  }
+}
+
+void LayerBroadphase::Emit(Proxy* p, Proxy* q) {
+  if (!(p->m_collisionFilterGroup & q->m_collisionFilterMask) ||
+      !(q->m_collisionFilterGroup & p->m_collisionFilterMask))
+    return;
+  if (!TestAabbAgainstAabb2(p->m_aabbMin, p->m_aabbMax, q->m_aabbMin, q->m_aabbMax)) return;
+  if (p->serial > q->serial) std::swap(p, q);
+  found_.push_back({p->serial, q->serial, p, q, false});
+}
+
+void LayerBroadphase::SweepWithin(const Group& g) {
+  const std::vector<Proxy*>& v = g.sorted;
+  for (size_t i = 0; i < v.size(); ++i)
+    for (size_t j = i + 1; j < v.size() && v[j]->SweepMin() <= v[i]->SweepMax(); ++j) Emit(v[i], v[j]);
+}
+
+void LayerBroadphase::Sweep(const Group& a, const Group& b) {
+  // Each overlapping pair once: by the proxy of b that starts within one of a (at or after its
+  // start), or by the proxy of a that starts within one of b (strictly after its start).
+  auto scan = [this](const std::vector<Proxy*>& from, const std::vector<Proxy*>& in, bool strictlyAfter) {
+    for (Proxy* p : from) {
+      auto it = std::partition_point(in.begin(), in.end(), [&](const Proxy* q) {
+        return strictlyAfter ? q->SweepMin() <= p->SweepMin() : q->SweepMin() < p->SweepMin();
+      });
+      for (; it != in.end() && (*it)->SweepMin() <= p->SweepMax(); ++it) Emit(p, *it);
+    }
+  };
+  scan(a.sorted, b.sorted, false);
+  scan(b.sorted, a.sorted, true);
+}
+
+void LayerBroadphase::ReleaseDestroyed() {
+  if (!destroyed_) return;
+  std::erase_if(proxies_, [](const std::unique_ptr<Proxy>& p) { return p->destroyed; });
+  destroyed_ = false;
+}
+
+void LayerBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+  RegroupAndSort();
+  found_.clear();
+  for (size_t i = 0; i < groups_.size(); ++i) {
+    const Group& a = groups_[i];
+    if (a.sorted.empty()) continue;
+    if (a.group & a.maskUnion) SweepWithin(a);
+    for (size_t j = i + 1; j < groups_.size(); ++j) {
+      const Group& b = groups_[j];
+      if (!b.sorted.empty() && (a.group & b.maskUnion) && (b.group & a.maskUnion)) Sweep(a, b);
+    }
+  }
+  std::sort(found_.begin(), found_.end());
+
+  // Both lists are sorted: one merge finds the pairs that ended, began or went on.
+  size_t i = 0, j = 0;
+  while (i < overlaps_.size() || j < found_.size()) {
+    if (j == found_.size() || (i < overlaps_.size() && overlaps_[i] < found_[j])) {
+      const Overlap& gone = overlaps_[i++];
+      if (gone.inCache && !gone.a->destroyed && !gone.b->destroyed)
+        cache_->removeOverlappingPair(gone.a, gone.b, dispatcher);
+      continue;
+    }
+    Overlap& now = found_[j++];
+    const bool known = i < overlaps_.size() && !(now < overlaps_[i]);
+    now.inCache = known && overlaps_[i].inCache;
+    if (known) ++i;
+    // The filter is asked again while it refuses: what it looks at may have changed.
+    if (!now.inCache) now.inCache = cache_->addOverlappingPair(now.a, now.b) != nullptr;
+  }
+  overlaps_.swap(found_);
+  ReleaseDestroyed();
+}
+
+}  // namespace engine::physics_detail
