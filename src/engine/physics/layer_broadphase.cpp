@@ -10,6 +10,11 @@ namespace {
 // insertion sort costs little more than a pass.
 constexpr int kSweepAxis = 2;
 
+// Objects with the same non-zero owner key belong to one body or one ragdoll and never meet.
+int OwnerKey(const btBroadphaseProxy& p) {
+  return p.m_clientObject ? static_cast<const btCollisionObject*>(p.m_clientObject)->getUserIndex3() : 0;
+}
+
 }  // namespace
 
 struct LayerBroadphase::Proxy : btBroadphaseProxy {
@@ -18,6 +23,7 @@ struct LayerBroadphase::Proxy : btBroadphaseProxy {
     m_uniqueId = static_cast<int>(number & 0x7fffffff);
   }
   uint64_t serial;
+  int owner = 0;      // the owner key of its object when it was listed (keys are set before)
   int listedIn = -1;  // the group whose list holds it; -1 while it waits to be listed
   bool destroyed = false;
 
@@ -120,6 +126,7 @@ void LayerBroadphase::RegroupAndSort() {
       Group& g = GroupFor(p->m_collisionFilterGroup);
       p->listedIn = static_cast<int>(&g - groups_.data());
       g.maskUnion |= p->m_collisionFilterMask;
+      p->owner = OwnerKey(*p);
       g.sorted.push_back(p.get());
     }
   for (Group& g : groups_) {
@@ -134,6 +141,9 @@ void LayerBroadphase::RegroupAndSort() {
 }
 
 void LayerBroadphase::Emit(Proxy* p, Proxy* q) {
+  // The parts of one ragdoll lie on top of each other: the pair filter would refuse every one of
+  // their pairs, step after step.
+  if (p->owner != 0 && p->owner == q->owner) return;
   if (!(p->m_collisionFilterGroup & q->m_collisionFilterMask) ||
       !(q->m_collisionFilterGroup & p->m_collisionFilterMask))
     return;
