@@ -1,7 +1,7 @@
 // A mass knock-out: 40 ground stickmen of a running player army are knocked out in one frame, so
-// that 40 ragdolls switch on, are thrown by their heads and fall onto the track, and two seconds
-// later are put away below it. One benchmark iteration is one whole run of the level, frame by
-// frame; the figures come from the frame times of that run.
+// that 40 ragdolls switch on, are thrown by their heads and fall onto the track (the run checks
+// that they lie on it), come to rest, and two seconds later are put away below it. One benchmark iteration is one whole
+// run of the level, frame by frame; the figures come from the frame times of that run.
 //
 // Counters (milliseconds per frame, averaged over the iterations):
 //   median_ms          the median frame of the run
@@ -75,8 +75,9 @@ std::unique_ptr<Level> MakeLevel() {
                               {"groundPositionCircleAmount", 4},
                               {"groundPosInnerRadius", 0.7},
                               {"hitResponseDelay", 10}}}}}}},
-                        {{"template", "templates/track.json"}, {"position", {0, 0, 80}}},
-                        {{"name", "Finish"}, {"position", {0, 0, 1e4}}}}}};
+                        // The ground from 15 behind the army to well past where it runs in the run.
+                        {{"template", "templates/track.json"},
+                         {"overrides", {{{"object", ""}, {"component", "Track"}, {"fields", {{"length", 400}}}}}}}}}};
   level->file = (std::filesystem::temp_directory_path() / "stickstack-knockout-bench.json").string();
   std::ofstream(level->file) << scene.dump();
   if (!level->engine->LoadSceneFile(level->file)) return nullptr;
@@ -118,6 +119,7 @@ struct BenchKnockOut : engine::Component {
   game::StickmanArmy* army = nullptr;
   bool armed = false;
   int knockedOut = 0;
+  std::vector<engine::SceneObject*> heads;
   void Update() override {
     if (!armed) return;
     armed = false;
@@ -126,6 +128,7 @@ struct BenchKnockOut : engine::Component {
         if (auto* s = o->GetComponent<game::Stickman>()) {
           s->Hit();
           ++knockedOut;
+          if (engine::SceneObject* h = s->Head()) heads.push_back(h);
         }
   }
 };
@@ -152,11 +155,21 @@ void MassKnockOut(benchmark::State& state) {
     for (int i = 0; i < kBeforeFrames; ++i) frames.push_back(TimedFrame(e));
     knock->armed = true;
     frames.push_back(TimedFrame(e));
-    for (int i = 0; i < kFallingFrames + kAfterFrames; ++i) frames.push_back(TimedFrame(e));
+    bool onTheTrack = true;
+    for (int i = 0; i < kFallingFrames + kAfterFrames; ++i) {
+      frames.push_back(TimedFrame(e));
+      // Halfway through their fall the bodies must lie on the track, not drop past its end.
+      if (i == kFallingFrames * 3 / 4)
+        for (engine::SceneObject* h : knock->heads) onTheTrack = onTheTrack && h->Position().y > -1;
+    }
 
     state.PauseTiming();
-    if (knock->knockedOut != kGround) {
+    if (knock->knockedOut != kGround || static_cast<int>(knock->heads.size()) != kGround) {
       state.SkipWithError("not every ground stickman was knocked out");
+      return;
+    }
+    if (!onTheTrack) {
+      state.SkipWithError("the knocked-out bodies fell past the track instead of landing on it");
       return;
     }
     g_cpuFrames = nullptr;
