@@ -101,6 +101,7 @@ struct ColliderRecord {
   bool trigger = false;
   int layer = 0;
   std::unique_ptr<btCollisionShape> shape;
+  std::vector<std::unique_ptr<btBoxShape>> segments;        // of a long static box (see world_sync.cpp)
   std::unique_ptr<btRigidBody> object;                      // Static and Follower
   btTransform childTransform = btTransform::getIdentity();  // Compound
 };

@@ -41,6 +41,33 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
   return true;
 }
 
+// Bullet's convex tests lose precision between a box hundreds of metres long and a limb a few
+// centimetres thick: ragdolls lying on a whole level's ground trembled (a tenth of a metre a
+// second, radians a second) and never came to rest, and every step paid for their contacts. A
+// static box longer than this is built from segments of at most this length, which touch.
+constexpr float kMaxBoxSegment = 20.0f;
+
+std::unique_ptr<btCollisionShape> StaticBoxShape(const Vec3& halfExtents,
+                                                 std::vector<std::unique_ptr<btBoxShape>>& segments) {
+  segments.clear();
+  int count[3];
+  for (int a = 0; a < 3; ++a) count[a] = std::max(1, static_cast<int>(std::ceil(2 * halfExtents[a] / kMaxBoxSegment)));
+  if (count[0] * count[1] * count[2] == 1) return std::make_unique<btBoxShape>(ToBt(halfExtents));
+  const Vec3 half(halfExtents.x / static_cast<float>(count[0]), halfExtents.y / static_cast<float>(count[1]),
+                  halfExtents.z / static_cast<float>(count[2]));
+  auto compound = std::make_unique<btCompoundShape>(true, count[0] * count[1] * count[2]);
+  for (int i = 0; i < count[0]; ++i)
+    for (int j = 0; j < count[1]; ++j)
+      for (int k = 0; k < count[2]; ++k) {
+        const Vec3 centre = -halfExtents + half * Vec3(2 * i + 1, 2 * j + 1, 2 * k + 1);
+        segments.push_back(std::make_unique<btBoxShape>(ToBt(half)));
+        btTransform t = btTransform::getIdentity();
+        t.setOrigin(ToBt(centre));
+        compound->addChildShape(t, segments.back().get());
+      }
+  return compound;
+}
+
 }  // namespace
 
 // --- the order of one sync ----------------------------------------------------------------------
@@ -369,7 +396,10 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
     r.layer = layer;
     switch (desc.kind) {
       case ShapeDesc::Kind::Box:
-        r.shape = std::make_unique<btBoxShape>(ToBt(desc.halfExtents));
+        if (mode == Mode::Static)
+          r.shape = StaticBoxShape(desc.halfExtents, r.segments);
+        else
+          r.shape = std::make_unique<btBoxShape>(ToBt(desc.halfExtents));
         break;
       case ShapeDesc::Kind::Sphere:
         r.shape = std::make_unique<btSphereShape>(desc.radius);
@@ -386,6 +416,11 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
     r.shape->setUserPointer(&r);
     r.shape->setUserIndex(GroupOf(layer));
     r.shape->setUserIndex2(MaskOf(layer));
+    for (auto& segment : r.segments) {
+      segment->setUserPointer(&r);
+      segment->setUserIndex(GroupOf(layer));
+      segment->setUserIndex2(MaskOf(layer));
+    }
     AttachCollider(r, owner, mode);
   } else if (moved) {
     PlaceCollider(r);
