@@ -245,6 +245,8 @@ void PhysicsWorld::Step(float dt) {
     for (auto& r : ragdolls_) {
       RagdollRig* rig = r->rig.get();
       if (!r->component || !rig || !rig->Dynamic() || r->component->lifeState != RagdollLifeState::Dead) continue;
+      rig->Settle(dt);
+      if (rig->BonesCurrent()) continue;
       rig->WriteBones();
       r->component->bonesMoved_ = true;
     }

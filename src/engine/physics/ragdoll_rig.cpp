@@ -272,6 +272,7 @@ void RagdollRig::SetSimulation(bool simulate, bool dynamic, bool gravity) {
   }
   if (entering)
     for (auto& j : joints_) w.addConstraint(j.get(), true);
+  stillFor_ = 0;
   inWorld_ = true;
   dynamic_ = dynamic;
   gravity_ = gravity;
@@ -303,6 +304,7 @@ void RagdollRig::DriveTowardsBones(float dt) {
 }
 
 void RagdollRig::WriteBones() {
+  wroteAsleep_ = Asleep();
   for (int i : writeOrder_) {
     RagdollPart& p = parts_[static_cast<size_t>(i)];
     SceneObject* bone = p.bone.Get();
@@ -310,6 +312,27 @@ void RagdollRig::WriteBones() {
     const btTransform t = p.body->getWorldTransform() * p.boneOffset;
     bone->SetPose(ToVec3(t.getOrigin()), ToQuat(t.getRotation()));
   }
+}
+
+bool RagdollRig::Asleep() const {
+  // The joints keep a rig's parts in one island: they sleep and wake together.
+  return inWorld_ && dynamic_ && parts_[0].body->getActivationState() == ISLAND_SLEEPING;
+}
+
+void RagdollRig::Settle(float dt) {
+  if (!inWorld_ || !dynamic_ || Asleep()) return;
+  for (const auto& p : parts_)
+    if (p.body->getLinearVelocity().length2() > kStillLinear * kStillLinear ||
+        p.body->getAngularVelocity().length2() > kStillAngular * kStillAngular) {
+      stillFor_ = 0;
+      return;
+    }
+  stillFor_ += dt;
+  if (stillFor_ < kStillBeforeSleep) return;
+  // Bullet's own rule then sends the island to sleep, and wakes it when something active
+  // touches it, as for any body that has rested long enough.
+  for (auto& p : parts_)
+    if (p.body->getDeactivationTime() <= gDeactivationTime) p.body->setDeactivationTime(gDeactivationTime + dt);
 }
 
 void RagdollRig::RestoreRestPose() {

@@ -69,6 +69,20 @@ class RagdollRig {
   void WriteBones();                 // the bones onto the bodies, parents first
   void RestoreRestPose();            // the bones' local pose from when the rig was built
 
+  // After a step of a dead body: counts how long it has lain still and, past kStillBeforeSleep,
+  // lets Bullet put it to sleep. Bullet alone waits two seconds, by which time a knocked-out
+  // stickman has been put away: every fallen body was simulated, lying still, to its end.
+  void Settle(float dt);
+  bool Asleep() const;
+  // The bones need writing unless the body slept already when they were last written.
+  bool BonesCurrent() const { return wroteAsleep_ && Asleep(); }
+
+  // Still: no part's centre faster than this. Thin limbs at rest roll to and fro about their
+  // own axis at a few radians a second without going anywhere, so the spin bound is loose.
+  static constexpr float kStillLinear = 0.4f;       // m/s
+  static constexpr float kStillAngular = 5.0f;      // rad/s
+  static constexpr float kStillBeforeSleep = 0.4f;  // s
+
   physics_detail::RagdollPart& Part(int i) { return parts_[static_cast<size_t>(i)]; }
   const physics_detail::RagdollPart& Part(int i) const { return parts_[static_cast<size_t>(i)]; }
   static int PartIndex(std::string_view boneName);
@@ -87,6 +101,8 @@ class RagdollRig {
   bool inWorld_ = false;
   bool dynamic_ = false;
   bool gravity_ = true;
+  float stillFor_ = 0;
+  bool wroteAsleep_ = false;
 };
 
 }  // namespace engine

@@ -141,6 +141,36 @@ TEST_F(RagdollTest, DeadRagdollFallsUnderGravityAndTheBonesFollow) {
   EXPECT_EQ(s.root->Position(), Vec3(0, 0, 0));  // only the bones move
 }
 
+// A knocked-out body lies still well before Bullet's own two seconds of rest would put it to
+// sleep, also on a ground as long as a level's (one long box made the limbs tremble for good);
+// asleep, its bones are left alone; something falling onto it wakes it.
+TEST_F(RagdollTest, ADeadRagdollThatLiesStillSleepsAndWakesWhenStruck) {
+  SceneObject* g = Make("Ground", {0, -0.5f, 0});
+  Box(g, {6, 1, 400}, false);
+  Stickman s = MakeStickman({0.5f, 0, 0});  // on a seam of the ground's segments
+  Step(2);
+  Kill(s);
+  int steps = 0;
+  for (; steps < 150 && !s.head->IsSleeping(); ++steps) Step();
+  ASSERT_TRUE(s.head->IsSleeping()) << "still awake after 3 s";
+  EXPECT_LT(steps, 100);  // fallen and asleep within 2 s: Bullet alone wants 2 s of rest after landing
+  const Vec3 hips = s.hips->Position();
+  const Quat spin = s.Bone("LowerArm.L")->Rotation();
+  Step(20);
+  EXPECT_EQ(s.hips->Position(), hips);
+  EXPECT_EQ(s.Bone("LowerArm.L")->Rotation(), spin);
+
+  SceneObject* crate = Make("Crate", hips + Vec3(0, 1.5f, 0));
+  Body(crate, false);
+  Box(crate, {0.4f, 0.4f, 0.4f}, false);
+  bool woke = false;
+  for (int i = 0; i < 60 && !woke; ++i) {
+    Step();
+    woke = !s.head->IsSleeping();
+  }
+  EXPECT_TRUE(woke);
+}
+
 TEST_F(RagdollTest, HeadImpulseThrowsTheDeadRagdoll) {
   MakeGround();
   Stickman thrown = MakeStickman({0, 0, 0});
