@@ -110,13 +110,25 @@ void Play(engine::Engine& e, long frame) {
   if (f % 150 == 140) e.pointer.Queue({engine::PointerEvent::Up, {x, 0.5f}});
 }
 
+// Plays the level from its start to its end; the frames it took, or -1 if it did not start and
+// end in time. `frameUs` gets each frame's wall time when given.
+long PlayToTheEnd(engine::Engine& e, game::PlayerStickmanArmy& army, std::vector<double>* frameUs) {
+  bool started = false;
+  for (long frame = 0; frame * kDt < kGiveUpAt; ++frame) {
+    Play(e, frame);
+    const auto f0 = Clock::now();
+    e.Frame(kDt);
+    if (frameUs) frameUs->push_back(std::chrono::duration<double, std::micro>(Clock::now() - f0).count());
+    started = started || army.bCanMove;
+    if (started && (!army.bCanMove || !army.bIsAlive)) return frame + 1;
+  }
+  return -1;
+}
+
 void LevelRun(benchmark::State& state) {
   const int ground = static_cast<int>(state.range(0));
   const int perRing = static_cast<int>(state.range(1));
   double gameSeconds = 0, wallSeconds = 0, cpuSeconds = 0, frames = 0, medianUs = 0, startCount = 0, endCount = 0;
-#ifdef LEVEL_BENCH_HAS_STAGES
-  engine::FrameStageTimes stages;
-#endif
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -132,36 +144,21 @@ void LevelRun(benchmark::State& state) {
     frameUs.reserve(static_cast<size_t>(kGiveUpAt / kDt));
     state.ResumeTiming();
 
-#ifdef LEVEL_BENCH_HAS_STAGES
-    engine::AttachFrameStageTimes(&stages);
-#endif
     const auto t0 = Clock::now();
     const double cpu0 = ThreadCpuSeconds();
-    long frame = 0;
-    bool started = false;
-    for (; frame * kDt < kGiveUpAt; ++frame) {
-      Play(e, frame);
-      const auto f0 = Clock::now();
-      e.Frame(kDt);
-      frameUs.push_back(std::chrono::duration<double, std::micro>(Clock::now() - f0).count());
-      started = started || army.bCanMove;
-      if (started && (!army.bCanMove || !army.bIsAlive)) break;
-    }
+    const long played = PlayToTheEnd(e, army, &frameUs);
     const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
     const double cpu = ThreadCpuSeconds() - cpu0;
-#ifdef LEVEL_BENCH_HAS_STAGES
-    engine::AttachFrameStageTimes(nullptr);
-#endif
 
     state.PauseTiming();
-    if (!started || frame * kDt >= kGiveUpAt) {
+    if (played < 0) {
       state.SkipWithError("the level did not start and end");
       return;
     }
-    gameSeconds += static_cast<double>(frame + 1) * kDt;
+    gameSeconds += static_cast<double>(played) * kDt;
     wallSeconds += wall;
     cpuSeconds += cpu;
-    frames += static_cast<double>(frame + 1);
+    frames += static_cast<double>(played);
     std::sort(frameUs.begin(), frameUs.end());
     medianUs += frameUs[frameUs.size() / 2];
     endCount += army.GetTowerListCount() + army.GetGroundListCount();
@@ -179,9 +176,17 @@ void LevelRun(benchmark::State& state) {
   state.counters["stickmen_start"] = startCount / n;
   state.counters["stickmen_end"] = endCount / n;
 #ifdef LEVEL_BENCH_HAS_STAGES
-  for (size_t s = 0; s < engine::kFrameStageNames.size(); ++s)
-    state.counters[std::string("share_") + engine::kFrameStageNames[s]] =
-        stages.Share(static_cast<engine::FrameStage>(s));
+  // The stage clock reads the time at every stage's edge, a few per cent of a frame: the shares
+  // come from one more run of their own, outside the timed ones.
+  if (auto level = LoadLevel(ground, perRing); level && level->army) {
+    engine::FrameStageTimes stages;
+    engine::AttachFrameStageTimes(&stages);
+    PlayToTheEnd(*level->engine, *level->army, nullptr);
+    engine::AttachFrameStageTimes(nullptr);
+    for (size_t s = 0; s < engine::kFrameStageNames.size(); ++s)
+      state.counters[std::string("share_") + engine::kFrameStageNames[s]] =
+          stages.Share(static_cast<engine::FrameStage>(s));
+  }
 #endif
 }
 
