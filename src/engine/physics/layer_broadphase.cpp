@@ -23,8 +23,7 @@ struct LayerBroadphase::Proxy : btBroadphaseProxy {
     m_uniqueId = static_cast<int>(number & 0x7fffffff);
   }
   uint64_t serial;
-  int owner = 0;      // the owner key of its object when it was listed (keys are set before)
-  int listedIn = -1;  // the group whose list holds it; -1 while it waits to be listed
+  int owner = 0;  // the owner key of its object when it was listed (keys are set before)
   bool destroyed = false;
 
   float SweepMin() const { return m_aabbMin[kSweepAxis]; }
@@ -43,6 +42,7 @@ btBroadphaseProxy* LayerBroadphase::createProxy(const btVector3& aabbMin, const 
                                                 btDispatcher* /*dispatcher*/) {
   proxies_.push_back(
       std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask, ++created_));
+  unlisted_.push_back(proxies_.back().get());
   return proxies_.back().get();
 }
 
@@ -108,27 +108,26 @@ LayerBroadphase::Group& LayerBroadphase::GroupFor(int group) {
 
 void LayerBroadphase::RegroupAndSort() {
   // Drop the destroyed, and those whose group was changed in place since they were listed.
-  std::vector<Proxy*> unlisted;
   for (Group& g : groups_) {
     g.maskUnion = 0;
     std::erase_if(g.sorted, [&](Proxy* p) {
       if (p->destroyed) return true;
       if (p->m_collisionFilterGroup != g.group) {
-        p->listedIn = -1;
+        unlisted_.push_back(p);
         return true;
       }
       g.maskUnion |= p->m_collisionFilterMask;
       return false;
     });
   }
-  for (const auto& p : proxies_)
-    if (!p->destroyed && p->listedIn < 0) {
+  for (Proxy* p : unlisted_)
+    if (!p->destroyed) {
       Group& g = GroupFor(p->m_collisionFilterGroup);
-      p->listedIn = static_cast<int>(&g - groups_.data());
       g.maskUnion |= p->m_collisionFilterMask;
       p->owner = OwnerKey(*p);
-      g.sorted.push_back(p.get());
+      g.sorted.push_back(p);
     }
+  unlisted_.clear();
   for (Group& g : groups_) {
     std::vector<Proxy*>& v = g.sorted;
     for (size_t i = 1; i < v.size(); ++i) {

@@ -65,6 +65,7 @@ class LayerBroadphase final : public btBroadphaseInterface {
 
   std::unique_ptr<btOverlappingPairCache> cache_;
   std::vector<std::unique_ptr<Proxy>> proxies_;  // in creation order
+  std::vector<Proxy*> unlisted_;                 // created or regrouped since the last search
   std::vector<Group> groups_;                    // in order of first use
   std::vector<Overlap> overlaps_, found_;
   uint64_t created_ = 0;
