@@ -46,12 +46,22 @@ bool NearlyEqual(const btTransform& a, const btTransform& b) {
 // second, radians a second) and never came to rest, and every step paid for their contacts. A
 // static box longer than this is built from segments of at most this length, which touch.
 constexpr float kMaxBoxSegment = 20.0f;
+// Past this many in all the segments grow instead: a box of any size, even one far past any
+// level's, stays a few hundred shapes.
+constexpr int kMaxSegments = 256;
 
 std::unique_ptr<btCollisionShape> StaticBoxShape(const Vec3& halfExtents,
                                                  std::vector<std::unique_ptr<btBoxShape>>& segments) {
   segments.clear();
   int count[3];
-  for (int a = 0; a < 3; ++a) count[a] = std::max(1, static_cast<int>(std::ceil(2 * halfExtents[a] / kMaxBoxSegment)));
+  for (int a = 0; a < 3; ++a) {
+    const float pieces = std::ceil(2 * halfExtents[a] / kMaxBoxSegment);
+    count[a] = pieces > 1 ? static_cast<int>(std::min(pieces, static_cast<float>(kMaxSegments))) : 1;
+  }
+  while (count[0] * count[1] * count[2] > kMaxSegments) {
+    int& most = *std::max_element(count, count + 3);
+    most = (most + 1) / 2;
+  }
   if (count[0] * count[1] * count[2] == 1) return std::make_unique<btBoxShape>(ToBt(halfExtents));
   const Vec3 half(halfExtents.x / static_cast<float>(count[0]), halfExtents.y / static_cast<float>(count[1]),
                   halfExtents.z / static_cast<float>(count[2]));
@@ -391,6 +401,8 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
   if (mode != r.mode || owner != r.owner || c->isTrigger != r.trigger || layer != r.layer || !(desc == r.desc) ||
       !r.shape) {
     DetachCollider(r);
+    r.shape.reset();
+    r.segments.clear();
     r.desc = desc;
     r.trigger = c->isTrigger;
     r.layer = layer;

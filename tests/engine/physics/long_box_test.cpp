@@ -61,5 +61,17 @@ TEST_F(LongBoxTest, ABoxSlidesAcrossTheSeamsWithoutABump) {
   EXPECT_LT(highest, 0.26f);              // and never hopped
 }
 
+// However large a static box is made, it is built from a bounded number of segments (a million
+// units a side would otherwise be 10^14 of them) and still meets what touches it.
+TEST_F(LongBoxTest, AHugeBoxStaysOneColliderThatRaysHit) {
+  SceneObject* g = Make("Huge", {0, -5e5f, 0});
+  engine::BoxCollider* huge = Box(g, {1e6f, 1e6f, 1e6f}, false);
+  Step();
+  engine::RaycastHit hit;
+  ASSERT_TRUE(engine::Physics::Raycast({3e5f, 10, -2e5f}, {0, -1, 0}, 100, engine::kAllLayers, hit));
+  EXPECT_EQ(hit.collider, huge);
+  EXPECT_NEAR(hit.point.y, 0, 0.5f);
+}
+
 }  // namespace
 }  // namespace physics_test
