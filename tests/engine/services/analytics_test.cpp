@@ -63,4 +63,41 @@ TEST(AnalyticsEvents, AnEventThatCannotBeSavedIsAWarningAndNoHalfLineStays) {
   EXPECT_EQ(a.Events().size(), 3u) << "kept in memory all the same";
 }
 
+// A kill in the middle of an older build's append left half a line: the next event must not
+// continue it, and nothing whole is lost.
+TEST(AnalyticsEvents, HalfALineLeftByACrashIsDroppedAndTheNextEventStandsAlone) {
+  testing_support::TempDir dir;
+  engine::Log log;
+  log.SetEcho(false);
+  const std::string whole = "{\"build\":\"1.6\",\"name\":\"Level_001\",\"status\":\"start\"}\n";
+  dir.Write("prefs.events.jsonl", whole + "{\"build\":\"1.6\",\"nam");
+  engine::Analytics a;
+  a.SetEventsFile(dir.File("prefs.events.jsonl"), &log);
+  a.SetBuildVersion("1.6");
+  a.SendProgression(ProgressionStatus::Complete, "Level_001");
+  EXPECT_EQ(dir.Read("prefs.events.jsonl"),
+            whole + "{\"build\":\"1.6\",\"name\":\"Level_001\",\"status\":\"complete\"}\n");
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_NE(log.Entries()[0].text.find("ended inside a line"), std::string::npos) << log.Entries()[0].text;
+  EXPECT_FALSE(std::filesystem::exists(dir.File("prefs.events.jsonl.tmp")));
+}
+
+// A file that is there but cannot be read is not written over: its events would be lost.
+TEST(AnalyticsEvents, AnUnreadableFileIsLeftAsItIs) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+  testing_support::TempDir dir;
+  engine::Log log;
+  log.SetEcho(false);
+  const std::string file = dir.File("prefs.events.jsonl");
+  dir.Write("prefs.events.jsonl", "{\"build\":\"1.6\",\"name\":\"Level_001\",\"status\":\"start\"}\n");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_write);
+  engine::Analytics a;
+  a.SetEventsFile(file, &log);
+  a.SendProgression(ProgressionStatus::Complete, "Level_001");
+  std::filesystem::permissions(file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+  EXPECT_EQ(dir.Read("prefs.events.jsonl"), "{\"build\":\"1.6\",\"name\":\"Level_001\",\"status\":\"start\"}\n");
+  ASSERT_EQ(log.Entries().size(), 1u);
+  EXPECT_EQ(log.Entries()[0].text.rfind("analytics event not saved to " + file + ": ", 0), 0u) << log.Entries()[0].text;
+}
+
 }  // namespace
