@@ -111,6 +111,10 @@ phase "Fuzz each harness for ${STICKSTACK_CI_FUZZ_SECONDS:=20} s (build-asan/)"
 scripts/fuzz.sh --build-dir build-asan "$STICKSTACK_CI_FUZZ_SECONDS"
 
 phase "Test under sanitizers (build-asan/); $((SECONDS - started)) s so far"
+# Mesa's software renderer draws in worker threads of its own; LeakSanitizer's end-of-run check
+# stops every thread, and its tracer now and then crashed on one of those (a window test that had
+# passed then failed, twice in four CI runs). Drawing in the test's own thread avoids it.
+export LP_NUM_THREADS=0
 # Last, and nothing printed after it: CI reads ctest's closing line. The bot's whole-level runs
 # (label bot-levels) played in build/ already; under the sanitizers they cost several times
 # as much, growing with every level, for code their own unit tests cover here.
