@@ -12,7 +12,7 @@ using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
 
-struct Rig {
+struct ArmAndHand {
   SceneObject* root;
   SceneObject* arm;
   SceneObject* hand;  // below the arm, with no animation of its own
@@ -20,8 +20,8 @@ struct Rig {
 };
 
 // "Arm" swings over 2 s; "fade" crossfades back into the swing in 0.5 s.
-Rig MakeRig(engine::Scene& s) {
-  Rig r;
+ArmAndHand MakeArmAndHand(engine::Scene& s) {
+  ArmAndHand r;
   r.root = s.CreateObject("Rig");
   r.arm = s.CreateObject("Arm", r.root);
   r.arm->SetLocalPosition({0, 1, 0});
@@ -44,8 +44,8 @@ TEST(OwedPose, ReadLateOrEveryFrameTheBonesAreTheSame) {
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig watched = MakeRig(s);
-  Rig unwatched = MakeRig(s);
+  ArmAndHand watched = MakeArmAndHand(s);
+  ArmAndHand unwatched = MakeArmAndHand(s);
   for (int f = 0; f < 50; ++f) {
     if (f == 20) {  // a crossfade that starts from a pose nobody has read
       watched.animator->SetTrigger("fade");
@@ -65,7 +65,7 @@ TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig r = MakeRig(s);
+  ArmAndHand r = MakeArmAndHand(s);
   c.Engine().Frame(1.0f / 30);
   c.Engine().Frame(1.0f / 30);
   const Quat set = engine::AngleAxis(45, {0, 0, 1});
@@ -82,8 +82,8 @@ TEST(OwedPose, AnAnimatorDestroyedOwingLeavesItsLastPose) {
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig r = MakeRig(s);
-  Rig reference = MakeRig(s);
+  ArmAndHand r = MakeArmAndHand(s);
+  ArmAndHand reference = MakeArmAndHand(s);
   Quat last;
   for (int f = 0; f < 10; ++f) {
     c.Engine().Frame(1.0f / 30);
