@@ -44,9 +44,13 @@ void PoseSource::Owe(SceneObject& bone, PoseSource* source) {
   bone.MarkTransformDirty();
 }
 
-void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) {
+void PoseSource::OweAgain() { owedVersion_ = ++g_transformEpoch; }
+
+void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) const {
   bone.localRotation_ = glm::normalize(localRotation);
   bone.owedPose_ = nullptr;
+  // The version read through this source stays the bone's own: it must not go back.
+  bone.transformVersion_ = std::max(bone.transformVersion_, owedVersion_);
 }
 
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
@@ -164,8 +168,11 @@ void SceneObject::MarkTransformDirty() {
 }
 
 uint64_t SceneObject::TransformVersion() const {
-  uint64_t v = transformVersion_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) v = std::max(v, o->transformVersion_);
+  uint64_t v = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    v = std::max(v, o->transformVersion_);
+    if (o->owedPose_) v = std::max(v, o->owedPose_->owedVersion_);
+  }
   return v;
 }
 

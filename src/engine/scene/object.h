@@ -28,7 +28,15 @@ class PoseSource {
  protected:
   ~PoseSource() = default;
   static void Owe(SceneObject& bone, PoseSource* source);
-  static void Pay(SceneObject& bone, const Quat& localRotation);
+  // Owes a new pose to bones that still owe this source the last one, unread: they are dirty
+  // already, so only the version their TransformVersion() reads through this source moves, in
+  // place of one version and one dirty mark per bone.
+  void OweAgain();
+  void Pay(SceneObject& bone, const Quat& localRotation) const;
+
+ private:
+  friend class SceneObject;
+  uint64_t owedVersion_ = 0;
 };
 
 class SceneObject : public Tracked {

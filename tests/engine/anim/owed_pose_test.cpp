@@ -77,6 +77,30 @@ TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
   EXPECT_NE(r.arm->LocalRotation(), glm::normalize(set)) << "the next frame's pose replaces it";
 }
 
+// The physics reads versions every frame and poses only when a version moved: a pose owed frame
+// after frame unread must move the version each frame, and paying it at last must not.
+TEST(OwedPose, AnUnreadPoseMovesTheVersionEveryFrameAndPayingItDoesNot) {
+  testing_support::TempContent c;
+  WriteController(c);
+  engine::RegisterAnimation();
+  engine::Scene& s = c.Engine().NewEmptyScene();
+  ArmAndHand r = MakeArmAndHand(s);
+  uint64_t arm = r.arm->TransformVersion(), hand = r.hand->TransformVersion();
+  for (int f = 0; f < 5; ++f) {
+    c.Engine().Frame(1.0f / 30);
+    EXPECT_GT(r.arm->TransformVersion(), arm) << "frame " << f;
+    EXPECT_GT(r.hand->TransformVersion(), hand) << "frame " << f;
+    arm = r.arm->TransformVersion();
+    hand = r.hand->TransformVersion();
+  }
+  (void)r.hand->Position();  // pays the pose
+  EXPECT_EQ(r.arm->TransformVersion(), arm);
+  EXPECT_EQ(r.hand->TransformVersion(), hand);
+  c.Engine().Frame(1.0f / 30);
+  EXPECT_GT(r.arm->TransformVersion(), arm) << "a paid pose is owed afresh";
+  EXPECT_GT(r.hand->TransformVersion(), hand);
+}
+
 TEST(OwedPose, AnAnimatorDestroyedOwingLeavesItsLastPose) {
   testing_support::TempContent c;
   WriteController(c);
