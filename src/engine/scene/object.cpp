@@ -161,7 +161,8 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 void SceneObject::MarkTransformDirty() {
   transformVersion_ = ++g_transformEpoch;
-  if (worldDirty_) return;  // the subtree below is dirty already
+  worldRotationValid_ = false;
+  if (worldDirty_) return;  // the subtree below is dirty already, and keeps no rotation
   worldDirty_ = true;
   parentSpaceValid_ = false;
   for (SceneObject* c : children_) c->MarkTransformDirty();
@@ -211,8 +212,15 @@ Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat SceneObject::Rotation() const {
+  if (worldRotationValid_) return worldRotation_;
   Quat q = LocalRotation();
   for (const SceneObject* o = parent_; o; o = o->parent_) q = o->LocalRotation() * q;
+  // A clean world pose means this object and every ancestor are unchanged since it was worked
+  // out (a change marks the whole subtree dirty), so the product can be kept until the next mark.
+  if (!worldDirty_) {
+    worldRotation_ = q;
+    worldRotationValid_ = true;
+  }
   return q;
 }
 

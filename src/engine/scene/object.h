@@ -173,6 +173,10 @@ class SceneObject : public Tracked {
   mutable bool worldDirty_ = true;
   mutable Mat4 parentSpace_{1.0f};
   mutable bool parentSpaceValid_ = false;
+  // Rotation() as last worked out, kept only while the world pose is clean: the same product in
+  // the same order, so the value read is the one working it out again would give.
+  mutable Quat worldRotation_ = IdentityQuat();
+  mutable bool worldRotationValid_ = false;
   uint64_t transformVersion_ = 0;
   PoseSource* owedPose_ = nullptr;
 
