@@ -59,6 +59,7 @@ class BareWorld {
     std::sort(out.begin(), out.end(), Before);
     return out;
   }
+  btCollisionDispatcher& Dispatcher() { return dispatcher_; }
   btCollisionAlgorithm* PairAlgorithm() {
     btBroadphasePairArray& pairs = world_.getPairCache()->getOverlappingPairArray();
     return pairs.size() == 1 ? pairs[0].m_algorithm : nullptr;
@@ -197,6 +198,37 @@ TEST(CapsuleBoxCollision, ASolidPairHasItsExactContactsOnTheFirstStepInEitherOrd
           EXPECT_NEAR(got[i].depth, want[i].depth, 1e-4f) << "point " << i;
         }
       }
+}
+
+// A manifold handed in by a caller may have the box as its first body: the points follow its order.
+TEST(CapsuleBoxCollision, AManifoldHandedInWithTheBoxFirstGetsItsPointsInThatOrder) {
+  btBoxShape boxShape(btVector3(0.5f, 0.5f, 0.5f));
+  btCapsuleShapeX capsuleShape(kR, 0.6f);
+  btCollisionObject box, capsule;
+  box.setCollisionShape(&boxShape);
+  capsule.setCollisionShape(&capsuleShape);
+  capsule.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(0, 0.5f + kR - 0.01f, 0)));
+  BareWorld world;
+  btCollisionDispatcher& dispatcher = world.Dispatcher();
+  btPersistentManifold* manifold = dispatcher.getNewManifold(&box, &capsule);
+  btCollisionObjectWrapper boxWrap(nullptr, &boxShape, &box, box.getWorldTransform(), -1, -1);
+  btCollisionObjectWrapper capsuleWrap(nullptr, &capsuleShape, &capsule, capsule.getWorldTransform(), -1, -1);
+  btCollisionAlgorithmConstructionInfo ci(&dispatcher, 1);
+  ci.m_manifold = manifold;
+  {
+    CapsuleBoxCollisionAlgorithm algorithm(manifold, ci, &capsuleWrap, &boxWrap, false);
+    btManifoldResult result(&capsuleWrap, &boxWrap);
+    algorithm.processCollision(&capsuleWrap, &boxWrap, btDispatcherInfo(), &result);
+  }
+  ASSERT_EQ(manifold->getNumContacts(), 2);
+  for (int i = 0; i < 2; ++i) {
+    const btManifoldPoint& p = manifold->getContactPoint(i);
+    EXPECT_NEAR((p.m_normalWorldOnB - btVector3(0, -1, 0)).length(), 0, 1e-5f);  // on the capsule, towards the box
+    EXPECT_NEAR(p.getPositionWorldOnA().y(), 0.5f, 1e-5f);                       // the box's top
+    EXPECT_NEAR(p.getPositionWorldOnB().y(), 0.49f, 1e-5f);                      // the capsule's underside
+    EXPECT_NEAR(p.getDistance(), -0.01f, 1e-5f);
+  }
+  dispatcher.releaseManifold(manifold);
 }
 
 // Trigger entry and exit are read from the manifold's points, so a pair with a trigger on either
