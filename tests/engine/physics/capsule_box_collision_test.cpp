@@ -7,6 +7,8 @@
 #include <btBulletCollisionCommon.h>
 
 #include <algorithm>
+#include <random>
+#include <string>
 #include <tuple>
 
 #include "engine/physics/capsule_collider.h"
@@ -198,6 +200,63 @@ TEST(CapsuleBoxCollision, ASolidPairHasItsExactContactsOnTheFirstStepInEitherOrd
           EXPECT_NEAR(got[i].depth, want[i].depth, 1e-4f) << "point " << i;
         }
       }
+}
+
+// Capsules thrown at random near a box turned at random, against a brute-force search along the
+// capsule's axis: whenever the axis passes within reach of the box (and stays out of it), the
+// deepest contact is the capsule's true nearest approach, and no contact claims to be deeper.
+TEST(CapsuleBoxCollision, TheDeepestContactIsTheCapsulesNearestApproachWhereverItLies) {
+  const btVector3 half(0.5f, 0.3f, 0.8f);
+  btBoxShape boxShape(half);
+  std::mt19937 random(7);
+  auto uniform = [&](btScalar low, btScalar high) {
+    return low + (high - low) * static_cast<btScalar>(random()) / static_cast<btScalar>(random.max());
+  };
+  auto outside = [&](const btVector3& p) {  // the signed distance of a point from the box
+    const btVector3 q(btFabs(p.x()) - half.x(), btFabs(p.y()) - half.y(), btFabs(p.z()) - half.z());
+    const btVector3 out(btMax(q.x(), btScalar(0)), btMax(q.y(), btScalar(0)), btMax(q.z(), btScalar(0)));
+    return out.length() + btMin(btMax(q.x(), btMax(q.y(), q.z())), btScalar(0));
+  };
+  int touching = 0;
+  for (int i = 0; i < 1000; ++i) {
+    const btVector3 axis = btVector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
+    const btVector3 centre(uniform(-0.9f, 0.9f), uniform(-0.7f, 0.7f), uniform(-1.2f, 1.2f));
+    const btScalar halfHeight = uniform(0.05f, 0.6f);
+    btCapsuleShape shape(kR, 2 * halfHeight);
+    const btTransform pose(btQuaternion(btVector3(uniform(-1, 1), uniform(-1, 1), 1).normalized(), uniform(0, 3)),
+                           btVector3(uniform(-5, 5), 0, uniform(-5, 5)));
+    btCollisionObject box, capsule;
+    box.setCollisionShape(&boxShape);
+    box.setWorldTransform(pose);
+    capsule.setCollisionShape(&shape);
+    capsule.setWorldTransform(pose * btTransform(shortestArcQuat(btVector3(0, 1, 0), axis), centre));
+    btScalar nearest = BT_LARGE_FLOAT;
+    for (int k = 0; k <= 4000; ++k) {
+      const btScalar t = static_cast<btScalar>(k) / 4000 * 2 - 1;
+      nearest = btMin(nearest, outside(centre + axis * (t * halfHeight)));
+    }
+    if (nearest <= 0.002f) continue;  // the axis inside the box: pushed out through a face, not to its nearest point
+    BareWorld world;
+    world.Add(capsule);
+    world.Add(box);
+    world.Detect();
+    const std::vector<Contact> got = world.Contacts(box);
+    SCOPED_TRACE("case " + std::to_string(i));
+    if (nearest - kR < -0.001f) {
+      ++touching;
+      ASSERT_FALSE(got.empty());
+    }
+    if (got.empty()) continue;
+    btScalar deepest = BT_LARGE_FLOAT;
+    for (const Contact& c : got) {
+      deepest = btMin(deepest, c.depth);
+      EXPECT_GT(c.depth, nearest - kR - 1e-4f);
+      EXPECT_NEAR(c.normal.length(), 1, 1e-4f);
+      EXPECT_NEAR(outside(pose.invXform(c.onBox)), 0, 1e-4f);  // on the box's surface
+    }
+    EXPECT_NEAR(deepest, nearest - kR, 1e-3f);
+  }
+  EXPECT_GT(touching, 100);  // the throws do meet the box
 }
 
 // A manifold handed in by a caller may have the box as its first body: the points follow its order.
