@@ -30,6 +30,8 @@ struct AxisPoint {
   int face;           // axis * 2 + 1 on the positive side, axis * 2 on the negative; -1: an edge or corner
 };
 
+// Where a point of the axis is pushed from: the box's nearest point when it is outside, the face
+// it is least deep behind when it is inside.
 AxisPoint Nearest(const btVector3& p, const btVector3& h) {
   AxisPoint n;
   const btVector3 q(btClamped(p.x(), -h.x(), h.x()), btClamped(p.y(), -h.y(), h.y()), btClamped(p.z(), -h.z(), h.z()));
@@ -83,38 +85,9 @@ AxisPoint OverFace(const btVector3& p, const btVector3& h, int face) {
   return n;
 }
 
-// The deepest point of a stretch [t0, t1] that lies inside the box, where the depth (the least
-// of the three) is a concave, piecewise linear function of t: a golden-section search. Only an
-// axis sunk into the box comes here.
-btScalar DeepestInside(const btVector3& a, const btVector3& d, const btVector3& h, btScalar t0, btScalar t1) {
-  auto outside = [&](btScalar t) {
-    const btVector3 p = a + d * t;
-    return btMax(btFabs(p.x()) - h.x(), btMax(btFabs(p.y()) - h.y(), btFabs(p.z()) - h.z()));
-  };
-  constexpr btScalar kGolden = btScalar(0.6180339887);
-  btScalar m0 = t1 - kGolden * (t1 - t0), m1 = t0 + kGolden * (t1 - t0);
-  btScalar f0 = outside(m0), f1 = outside(m1);
-  for (int i = 0; i < 40; ++i) {
-    if (f0 <= f1) {
-      t1 = m1;
-      m1 = m0;
-      f1 = f0;
-      m0 = t1 - kGolden * (t1 - t0);
-      f0 = outside(m0);
-    } else {
-      t0 = m0;
-      m0 = m1;
-      f0 = f1;
-      m1 = t0 + kGolden * (t1 - t0);
-      f1 = outside(m1);
-    }
-  }
-  return (t0 + t1) / 2;
-}
-
-// The t where the axis comes nearest the box, or goes deepest into it. Between the t where the
-// axis crosses the planes of the box's faces, the same coordinates are clamped to the box, so
-// the squared distance there is one quadratic in t with an exact minimum.
+// The t where the axis comes nearest the box, or some t where it is inside. Between the t where
+// the axis crosses the planes of the box's faces, the same coordinates are clamped to the box,
+// so the squared distance there is one quadratic in t with an exact minimum.
 btScalar NearestAlong(const btVector3& a, const btVector3& d, const btVector3& h) {
   std::array<btScalar, 8> cuts;
   int n = 0;
@@ -147,8 +120,8 @@ btScalar NearestAlong(const btVector3& a, const btVector3& d, const btVector3& h
       offset[k] = a[k] - bound;
       rate[k] = d[k];
     }
-    // A convex path enters the box at most once, and any depth beats any distance.
-    if (inside) return DeepestInside(a, d, h, t0, t1);
+    // A sunk axis is pushed out through a face whichever point of it is deepest.
+    if (inside) return (t0 + t1) / 2;
     const btScalar rr = rate.length2();
     const btScalar t = rr > 0 ? btClamped(-offset.dot(rate) / rr, t0, t1) : t0;
     const btScalar value = (offset + rate * t).length2();
