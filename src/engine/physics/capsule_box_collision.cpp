@@ -153,13 +153,25 @@ bool ClipToFace(const btVector3& a, const btVector3& d, const btVector3& h, int 
   return keep(side * a[axis], side * d[axis], 0, BT_LARGE_FLOAT);
 }
 
+// The contacts found so far. Two points nearer each other than the breaking threshold would be
+// one to the manifold (the later replaces the earlier), so only the deeper of them is kept.
 struct ContactList {
   std::array<AxisPoint, 8> points;
   int count = 0;
-  btScalar reach = 0;  // the radius and the manifold's breaking threshold
+  btScalar radius = 0;
+  btScalar threshold = 0;  // the manifold's contact breaking threshold
   void Add(const AxisPoint& p) {
-    if (p.distance < reach && count < static_cast<int>(points.size())) points[static_cast<size_t>(count++)] = p;
+    if (!(p.distance < radius + threshold)) return;
+    const btVector3 onCapsule = OnCapsule(p);
+    for (int i = 0; i < count; ++i) {
+      AxisPoint& q = points[static_cast<size_t>(i)];
+      if ((OnCapsule(q) - onCapsule).length2() >= threshold * threshold) continue;
+      if (p.distance < q.distance) q = p;
+      return;
+    }
+    if (count < static_cast<int>(points.size())) points[static_cast<size_t>(count++)] = p;
   }
+  btVector3 OnCapsule(const AxisPoint& p) const { return p.onBox + p.normal * (p.distance - radius); }
 };
 
 // The axis itself has gone into the box (the capsule sank deeper than its radius): every point
@@ -218,8 +230,9 @@ void FindContacts(const btVector3& a, const btVector3& d, const btVector3& h, Co
     if (face >= 0 && std::find(faces.begin(), faces.begin() + faceCount, face) == faces.begin() + faceCount)
       faces[static_cast<size_t>(faceCount++)] = face;
   };
-  if (end0.distance < out.reach) addFace(end0.face);
-  if (end1.distance < out.reach) addFace(end1.face);
+  const btScalar reach = out.radius + out.threshold;
+  if (end0.distance < reach) addFace(end0.face);
+  if (end1.distance < reach) addFace(end1.face);
   if (between) {
     if (nearest.face < 0)
       out.Add(nearest);
@@ -273,7 +286,8 @@ void CapsuleBoxCollisionAlgorithm::processCollision(const btCollisionObjectWrapp
   const btVector3 a = boxWorld.invXform(capsuleWorld.getOrigin() - halfAxis);
   const btVector3 b = boxWorld.invXform(capsuleWorld.getOrigin() + halfAxis);
   ContactList contacts;
-  contacts.reach = radius + manifold_->getContactBreakingThreshold();
+  contacts.radius = radius;
+  contacts.threshold = manifold_->getContactBreakingThreshold();
   FindContacts(a, b - a, box->getHalfExtentsWithMargin(), contacts);
 
   // Points are written as on the manifold's second body, the normal pointing from it to the

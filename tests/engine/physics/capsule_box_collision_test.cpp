@@ -219,12 +219,15 @@ TEST(CapsuleBoxCollision, TheDeepestContactIsTheCapsulesNearestApproachWhereverI
   };
   int touching = 0;
   for (int i = 0; i < 1000; ++i) {
-    const btVector3 axis = btVector3(uniform(-1, 1), uniform(-1, 1), uniform(-1, 1)).normalized();
-    const btVector3 centre(uniform(-0.9f, 0.9f), uniform(-0.7f, 0.7f), uniform(-1.2f, 1.2f));
-    const btScalar halfHeight = uniform(0.05f, 0.6f);
+    // One draw after another: the order of a call's arguments differs between compilers.
+    btScalar draw[12];
+    for (btScalar& x : draw) x = uniform(-1, 1);
+    const btVector3 axis = btVector3(draw[0], draw[1], draw[2]).normalized();
+    const btVector3 centre(0.9f * draw[3], 0.7f * draw[4], 1.2f * draw[5]);
+    const btScalar halfHeight = 0.325f + 0.275f * draw[6];
     btCapsuleShape shape(kR, 2 * halfHeight);
-    const btTransform pose(btQuaternion(btVector3(uniform(-1, 1), uniform(-1, 1), 1).normalized(), uniform(0, 3)),
-                           btVector3(uniform(-5, 5), 0, uniform(-5, 5)));
+    const btTransform pose(btQuaternion(btVector3(draw[7], draw[8], 1).normalized(), 1.5f + 1.5f * draw[9]),
+                           btVector3(5 * draw[10], 0, 5 * draw[11]));
     btCollisionObject box, capsule;
     box.setCollisionShape(&boxShape);
     box.setWorldTransform(pose);
