@@ -5,13 +5,15 @@ STICKSTACK_JOBS="${STICKSTACK_JOBS:-$(nproc 2>/dev/null || echo 2)}"  # set it t
 
 # The options of the everyday build in build/; play.sh and test.sh use the same ones so that
 # neither forces the other to reconfigure. Our own builds treat warnings as errors (a plain
-# `cmake` does not, so that a packager's compiler cannot stop a build over a new warning).
+# `cmake` does not, so that a packager's compiler cannot stop a build over a new warning). Both
+# compile the tests in batches, which halves a build of them from scratch (CI's every run).
 STICKSTACK_MAIN_OPTIONS=(
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
   -DSTICKSTACK_VIEW=ON
   -DSTICKSTACK_BENCH=ON
   -DSTICKSTACK_SANITIZE=OFF
   -DSTICKSTACK_WERROR=ON
+  -DSTICKSTACK_UNITY_TESTS=ON
 )
 
 # The sanitizer build's options (ASan + UBSan, assertions on, lightly optimised as ASan advises;
@@ -21,6 +23,7 @@ STICKSTACK_SANITIZE_OPTIONS=(
   -DCMAKE_BUILD_TYPE=Debug
   "-DCMAKE_CXX_FLAGS_DEBUG=-O1 -gline-tables-only"
   -DSTICKSTACK_SANITIZE=ON
+  -DSTICKSTACK_UNITY_TESTS=ON
 )
 
 section() {

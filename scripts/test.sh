@@ -35,6 +35,13 @@ trap 'exit 143' TERM
 phase "Dependencies"
 scripts/deps.sh --test
 
+# Both builds from scratch take about 2 GB. A full disk stops the compiler halfway with a crash
+# report that does not say why, so say it first.
+free_mib=$(df -Pm . | awk 'NR == 2 {print $4}')
+if [[ "$free_mib" =~ ^[0-9]+$ ]] && (( free_mib < 3072 )); then
+  echo "warning: only $free_mib MiB free on the disk of $STICKSTACK_ROOT; building from scratch needs about 2 GB" >&2
+fi
+
 # start_xvfb N: starts Xvfb on :N and waits until it accepts connections; fails if it exits.
 start_xvfb() {
   local n="$1"

@@ -29,7 +29,7 @@ using testing_support::TempDir;
 // The army starts with one tower and two ground stickmen. It climbs one onto the tower, takes in
 // a loose stickman, steps one down, climbs again, loses a ground stickman to a pillar and climbs a
 // step that cuts the tower's foot away. The level's end is played by calls, lose then win.
-const char* const kScene = R"({"objects": [
+const char* const kAudioScene = R"({"objects": [
   {"template": "templates/level_base.json"},
   {"template": "templates/player_army.json",
    "overrides": [{"component": "PlayerStickmanArmy", "fields": {"startTowerAmount": 1, "startGroundAmount": 2}}]},
@@ -41,7 +41,7 @@ const char* const kScene = R"({"objects": [
    "components": [{"type": "Button", "target": "PlayerStickmanArmy", "operation": "UpdateSphereColliderRadius"}]}
 ]})";
 
-const char* const kScript = R"({"t": 0.5, "call": "EventManager.StartGameEvent"}
+const char* const kAudioScript = R"({"t": 0.5, "call": "EventManager.StartGameEvent"}
 {"t": 1.0, "click": "TestButton"}
 {"t": 1.5, "pointer": "down", "x": 0.5, "y": 0.3}
 {"t": 1.6, "pointer": "move", "x": 0.5, "y": 0.36}
@@ -55,7 +55,7 @@ const char* const kScript = R"({"t": 0.5, "call": "EventManager.StartGameEvent"}
 {"t": 13.0, "call": "EventManager.OnLoseEvent"}
 {"t": 15.0, "call": "EventManager.OnWinEvent"}
 )";
-constexpr double kSeconds = 17;
+constexpr double kAudioSeconds = 17;
 
 struct Moment {
   std::string sound;
@@ -151,8 +151,8 @@ PlayedRun Play(const TempDir& dir, const std::string& wav, const std::string& pr
   o.headless = true;
   o.content = STICKSTACK_CONTENT_DIR;
   o.prefs = dir.File(prefs);
-  o.scene = dir.Write("scene.json", kScene);
-  o.input = dir.Write("script.jsonl", kScript);
+  o.scene = dir.Write("scene.json", kAudioScene);
+  o.input = dir.Write("script.jsonl", kAudioScript);
   o.audioWav = wav;
   std::string error;
   auto session = runner::Session::Open(o, error);
@@ -161,7 +161,7 @@ PlayedRun Play(const TempDir& dir, const std::string& wav, const std::string& pr
   EXPECT_TRUE(session->Start(error)) << error;
   PlayedRun run;
   Watcher watch(session->GetEngine());
-  const long frames = std::lround(kSeconds / o.dt);
+  const long frames = std::lround(kAudioSeconds / o.dt);
   for (long f = 0; f < frames; ++f) {
     session->Step();
     watch.After(f, run.moments);
@@ -199,7 +199,7 @@ TEST(AudioRun, EachMomentThatShouldSoundStartsASoundInTheWavAtItsFrameAndNothing
   std::string error;
   ASSERT_TRUE(engine::ReadWav(dir.File("run.wav"), wav, rate, error)) << error;
   ASSERT_EQ(rate, engine::kAudioSampleRate);
-  EXPECT_EQ(wav.size(), static_cast<size_t>(std::lround(kSeconds * rate)));
+  EXPECT_EQ(wav.size(), static_cast<size_t>(std::lround(kAudioSeconds * rate)));
 
   std::ostringstream seen;
   for (auto& m : sound.moments) seen << m.sound << " at frame " << m.frame << "\n";

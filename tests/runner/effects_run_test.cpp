@@ -23,7 +23,7 @@ using testing_support::TempDir;
 
 // The army (one on the tower, two on the ground) takes in a loose stickman, climbs one onto the
 // tower, loses a ground stickman to a pillar, and meets a step that cuts the tower's foot away.
-const char* const kScene = R"({"objects": [
+const char* const kEffectsScene = R"({"objects": [
   {"template": "templates/level_base.json"},
   {"template": "templates/player_army.json",
    "overrides": [{"component": "PlayerStickmanArmy", "fields": {"startTowerAmount": 1, "startGroundAmount": 2}}]},
@@ -33,12 +33,12 @@ const char* const kScene = R"({"objects": [
   {"template": "templates/obstacles/step.json", "name": "Step", "position": [0, 0, 40], "scale": [6, 0.5, 12]}
 ]})";
 
-const char* const kScript = R"({"t": 0.5, "call": "EventManager.StartGameEvent"}
+const char* const kEffectsScript = R"({"t": 0.5, "call": "EventManager.StartGameEvent"}
 {"t": 1.5, "pointer": "down", "x": 0.5, "y": 0.3}
 {"t": 1.6, "pointer": "move", "x": 0.5, "y": 0.36}
 {"t": 1.7, "pointer": "up", "x": 0.5, "y": 0.36}
 )";
-constexpr double kSeconds = 13;
+constexpr double kEffectsSeconds = 13;
 
 struct Heard {
   int knockouts = 0, recruits = 0, shakes = 0;
@@ -51,8 +51,8 @@ Heard Play(const TempDir& dir, bool listen, const std::string& prefs) {
   o.headless = true;
   o.content = STICKSTACK_CONTENT_DIR;
   o.prefs = dir.File(prefs);
-  o.scene = dir.Write("scene.json", kScene);
-  o.input = dir.Write("script.jsonl", kScript);
+  o.scene = dir.Write("scene.json", kEffectsScene);
+  o.input = dir.Write("script.jsonl", kEffectsScript);
   std::string error;
   auto session = runner::Session::Open(o, error);
   EXPECT_TRUE(session) << error;
@@ -65,7 +65,7 @@ Heard Play(const TempDir& dir, bool listen, const std::string& prefs) {
   std::vector<engine::ViewShake> shakes;
   std::set<const game::Stickman*> down;
   size_t stepHits = 0;
-  const long frames = std::lround(kSeconds / o.dt);
+  const long frames = std::lround(kEffectsSeconds / o.dt);
   for (long f = 0; f < frames; ++f) {
     auto* army = e.ActiveScene()->FindFirst<game::PlayerStickmanArmy>();
     const int towerBefore = army ? army->GetTowerListCount() : 0;

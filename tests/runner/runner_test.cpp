@@ -8,19 +8,14 @@
 #include "runner/options.h"
 #include "runner/session.h"
 #include "runner/state_dump.h"
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::RunGame;
 using testing_support::TempDir;
-
-int RunBinary(const std::string& args, const TempDir& dir) {
-  const std::string cmd = std::string(STICKSTACK_BINARY) + " " + args + " >" + dir.File("stdout.txt") + " 2>" +
-                          dir.File("stderr.txt");
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 std::vector<std::string> LogTexts(const json& dump) {
   std::vector<std::string> out;
@@ -49,7 +44,10 @@ runner::Options Headless(const TempDir& dir, double seconds) {
 
 TEST(Runner, FourSecondsFromAnEmptyStoreReachTheFirstLevel) {
   TempDir dir;
-  ASSERT_EQ(RunBinary("--headless --seconds 4 --prefs " + dir.File("prefs.json") + " --dump-state " + dir.File("out.json"), dir), 0)
+  ASSERT_EQ(
+      RunGame("--headless --seconds 4 --prefs " + dir.File("prefs.json") + " --dump-state " + dir.File("out.json"),
+              dir),
+      0)
       << dir.Read("stderr.txt");
   json d = json::parse(dir.Read("out.json"));
   EXPECT_EQ(d["buildIndex"], 2);
@@ -76,7 +74,8 @@ TEST(Runner, AScriptCallingNextLevelMovesOnAndTheRunIsRepeatable) {
   const std::string script = dir.Write("in.jsonl",
                                        "{\"t\": 3.5, \"call\": \"SceneSystem.NextLevel\"}\n"
                                        "\n"
-                                       "{\"t\": 3.6, \"dump\": \"" + dir.File("mid.json") + "\"}\n");
+                                       "{\"t\": 3.6, \"dump\": \"" +
+                                           dir.File("mid.json") + "\"}\n");
   runner::Options o = Headless(dir, 4);
   o.input = script;
   json first = RunSession(o);
@@ -98,7 +97,7 @@ TEST(Runner, BadOptionsAreRefusedWithoutTouchingThePrefs) {
   const std::string before = dir.Read("prefs.json");
   for (const std::string args : {"--headless --frobnicate", "--headless --seconds -1", "--headless --dt 0",
                                  "--headless --seed x", "--headless --prefs", "--screenshot a.png"}) {
-    EXPECT_EQ(RunBinary(args + " --prefs " + prefs, dir), 2) << args;
+    EXPECT_EQ(RunGame(args + " --prefs " + prefs, dir), 2) << args;
     EXPECT_FALSE(dir.Read("stderr.txt").empty()) << args;
     EXPECT_EQ(dir.Read("prefs.json"), before) << args;
   }
@@ -125,7 +124,8 @@ TEST(Runner, InputScriptErrorsNameTheLine) {
   };
   TempDir dir;
   for (auto& c : cases) {
-    const std::string path = dir.Write("bad.jsonl", "{\"t\": 0, \"call\": \"EventManager.StartGameEvent\"}\n" + c.line + "\n");
+    const std::string path =
+        dir.Write("bad.jsonl", "{\"t\": 0, \"call\": \"EventManager.StartGameEvent\"}\n" + c.line + "\n");
     std::vector<runner::InputAction> actions;
     auto err = runner::ReadInputScript(path, actions);
     ASSERT_TRUE(err) << c.line;
@@ -149,28 +149,28 @@ TEST(Runner, RecordedLinesReadBackAsTheSameActions) {
 TEST(Runner, CheckReportsEveryBrokenFileAndField) {
   TempDir dir;
   dir.Write("content/build.json", R"({"scenes": ["scenes/A.json", "scenes/B.json", "scenes/C.json"]})");
-  dir.Write("content/scenes/A.json", R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "sceneType": "Sideways"}]}]})");
+  dir.Write("content/scenes/A.json",
+            R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "sceneType": "Sideways"}]}]})");
   dir.Write("content/scenes/B.json", R"({"objects": [{"name": "S", "components": [{"type": "NoSuchThing"}]}]})");
   dir.Write("content/scenes/C.json", R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "speed": 3}]},
       {"name": "T", "components": [{"type": "SceneSystem", "sceneType": 7}]}]})");
-  EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 1);
+  EXPECT_EQ(RunGame("--check --content " + dir.File("content"), dir), 1);
   const std::string err = dir.Read("stderr.txt");
   EXPECT_NE(err.find("scenes/A.json: object \"S\": field \"SceneSystem.sceneType\""), std::string::npos) << err;
   EXPECT_NE(err.find("scenes/B.json: object \"S\""), std::string::npos) << err;
   EXPECT_NE(err.find("NoSuchThing"), std::string::npos) << err;
   EXPECT_NE(err.find("scenes/C.json: object \"S\": field \"SceneSystem.speed\""), std::string::npos) << err;
-  EXPECT_NE(err.find("scenes/C.json: object \"T\": field \"SceneSystem.sceneType\": expected one of"), std::string::npos)
+  EXPECT_NE(err.find("scenes/C.json: object \"T\": field \"SceneSystem.sceneType\": expected one of"),
+            std::string::npos)
       << err;
-  EXPECT_EQ(RunBinary("--check", dir), 0) << dir.Read("stderr.txt");
+  EXPECT_EQ(RunGame("--check", dir), 0) << dir.Read("stderr.txt");
 }
 
 struct ClickCounter : engine::Component {
   STICKSTACK_COMPONENT(ClickCounter)
   int clicks = 0;
   void Bump() { ++clicks; }
-  static void Reflect(engine::TypeBuilder<ClickCounter>& b) {
-    b.REFLECT_STATE(clicks).REFLECT_METHOD(Bump);
-  }
+  static void Reflect(engine::TypeBuilder<ClickCounter>& b) { b.REFLECT_STATE(clicks).REFLECT_METHOD(Bump); }
 };
 
 TEST(Runner, ScriptClicksPressButtonsByObjectNameAndNameTheOnesThatCannotBePressed) {

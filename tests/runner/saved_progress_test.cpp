@@ -9,20 +9,15 @@
 #include "runner/session.h"
 #include "runner/state_dump.h"
 #include "support/flow_content.h"
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using testing_support::RunGame;
 using testing_support::TempDir;
-
-int RunBinary(const std::string& args, const TempDir& dir) {
-  const std::string cmd =
-      std::string(STICKSTACK_BINARY) + " " + args + " >" + dir.File("stdout.txt") + " 2>" + dir.File("stderr.txt");
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 bool LogHas(const json& dump, const std::string& part) {
   for (auto& l : dump["log"])
@@ -39,7 +34,7 @@ TEST(SavedProgress, AFileTheGameCannotUseIsKeptAndTheRunGoesOnAndSaysSo) {
 
   // Damaged, with bytes that are not text: moved aside, and the dump still writes.
   dir.Write("prefs.json", "{\"ints\": \xff\xfe");
-  ASSERT_EQ(RunBinary(run, dir), 0) << dir.Read("stderr.txt");
+  ASSERT_EQ(RunGame(run, dir), 0) << dir.Read("stderr.txt");
   json d = json::parse(dir.Read("out.json"));
   EXPECT_TRUE(LogHas(d, "is damaged")) << d["log"];
   EXPECT_EQ(dir.Read("prefs.json.corrupt"), "{\"ints\": \xff\xfe");
@@ -48,7 +43,7 @@ TEST(SavedProgress, AFileTheGameCannotUseIsKeptAndTheRunGoesOnAndSaysSo) {
   // Not a file at all: nothing is written in its place, and the run plays on in memory.
   fs::remove(dir.File("prefs.json"));
   fs::create_directory(dir.File("prefs.json"));
-  ASSERT_EQ(RunBinary(run, dir), 0) << dir.Read("stderr.txt");
+  ASSERT_EQ(RunGame(run, dir), 0) << dir.Read("stderr.txt");
   d = json::parse(dir.Read("out.json"));
   EXPECT_TRUE(LogHas(d, "cannot be read")) << d["log"];
   EXPECT_TRUE(fs::is_directory(dir.File("prefs.json")));

@@ -7,19 +7,14 @@
 #include <nlohmann/json.hpp>
 
 #include "support/flow_content.h"
+#include "support/run_game.h"
 #include "support/temp_dir.h"
 
 namespace {
 
 using nlohmann::json;
+using testing_support::RunGame;
 using testing_support::TempDir;
-
-int RunBinary(const std::string& args, const TempDir& dir) {
-  const std::string cmd =
-      std::string(STICKSTACK_BINARY) + " " + args + " >" + dir.File("stdout.txt") + " 2>" + dir.File("stderr.txt");
-  int rc = std::system(cmd.c_str());
-  return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-}
 
 bool HasObject(const json& dump, const std::string& name) {
   for (auto& o : dump["objects"])
@@ -30,9 +25,9 @@ bool HasObject(const json& dump, const std::string& name) {
 TEST(SceneOption, TheSandboxOpensHeadlessOutsideTheBuildList) {
   TempDir dir;
   const std::string sandbox = std::string(STICKSTACK_CONTENT_DIR) + "/sandbox/view_sandbox.json";
-  ASSERT_EQ(RunBinary("--headless --seconds 0.5 --prefs " + dir.File("prefs.json") + " --scene " + sandbox +
-                          " --dump-state " + dir.File("out.json"),
-                      dir),
+  ASSERT_EQ(RunGame("--headless --seconds 0.5 --prefs " + dir.File("prefs.json") + " --scene " + sandbox +
+                        " --dump-state " + dir.File("out.json"),
+                    dir),
             0)
       << dir.Read("stderr.txt") << dir.Read("stdout.txt");
   const json d = json::parse(dir.Read("out.json"));
@@ -61,7 +56,7 @@ TEST(SceneOption, AMissingOrBrokenSceneIsRefusedAndCheckedWithTheBuildList) {
   testing_support::WriteFlowContent(dir, 1);
   const std::string prefs = dir.Write("prefs.json", "{\"ints\": {\"LevelToLoad\": 3}, \"floats\": {}}\n");
   const std::string content = " --content " + dir.File("content") + " --prefs " + prefs;
-  EXPECT_EQ(RunBinary("--headless --scene " + dir.File("absent.json") + content, dir), 2);
+  EXPECT_EQ(RunGame("--headless --scene " + dir.File("absent.json") + content, dir), 2);
   EXPECT_NE(dir.Read("stderr.txt").find("--scene: no scene file " + dir.File("absent.json")), std::string::npos)
       << dir.Read("stderr.txt");
   EXPECT_EQ(dir.Read("prefs.json"), "{\"ints\": {\"LevelToLoad\": 3}, \"floats\": {}}\n");
@@ -69,19 +64,19 @@ TEST(SceneOption, AMissingOrBrokenSceneIsRefusedAndCheckedWithTheBuildList) {
   const std::string broken =
       dir.Write("content/sandbox/broken.json",
                 R"({"objects": [{"name": "S", "components": [{"type": "SceneSystem", "speed": 3}]}]})");
-  EXPECT_EQ(RunBinary("--headless --scene " + broken + content, dir), 1);
+  EXPECT_EQ(RunGame("--headless --scene " + broken + content, dir), 1);
   EXPECT_NE(dir.Read("stdout.txt").find("sandbox/broken.json: object \"S\": field \"SceneSystem.speed\""),
             std::string::npos)
       << dir.Read("stdout.txt");
 
   // The flow content's levels hold only the game-flow managers: the loader takes them, the level
   // rules do not (no army, no "Finish"); the logo and loading scenes are not levels.
-  EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 1);
+  EXPECT_EQ(RunGame("--check --content " + dir.File("content"), dir), 1);
   const std::string rules = dir.Read("stderr.txt");
   EXPECT_NE(rules.find("scenes/Level_1.json: the level has no PlayerStickmanArmy"), std::string::npos) << rules;
   EXPECT_EQ(rules.find("scenes/Logo.json"), std::string::npos) << rules;
   EXPECT_EQ(rules.find("scenes/Loading.json"), std::string::npos) << rules;
-  EXPECT_EQ(RunBinary("--check --scene " + broken + " --content " + dir.File("content"), dir), 1);
+  EXPECT_EQ(RunGame("--check --scene " + broken + " --content " + dir.File("content"), dir), 1);
   EXPECT_NE(dir.Read("stderr.txt").find("sandbox/broken.json: object \"S\": field \"SceneSystem.speed\""),
             std::string::npos)
       << dir.Read("stderr.txt");

@@ -13,7 +13,8 @@ namespace {
 
 using engine::Vec3;
 
-constexpr int kW = 270, kH = 480;
+using viewtest::kH;
+using viewtest::kW;
 
 struct Picture {
   std::vector<uint8_t> px;

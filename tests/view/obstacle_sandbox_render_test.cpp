@@ -18,7 +18,8 @@ namespace {
 
 using engine::Vec3;
 
-constexpr int kW = 270, kH = 480;
+using viewtest::kH;
+using viewtest::kW;
 
 struct ObstacleSandboxTest : ::testing::Test {
   ObstacleSandboxTest() : engine(viewtest::ContentOptions()) {
@@ -78,8 +79,8 @@ TEST_F(ObstacleSandboxTest, TheStandingKindsShowTheirOwnColours) {
       {"Cylinder/Pillar", {1.6f, 1, 18.6f}},
       {"Gate/Lintel", {0, 2.8f, 24.8f}},
       {"Gate/PostLeft", {-2.6f, 1, 24.8f}},
-      {"Step", {0, 0.5f, 31}},  // its face, under the gate's lintel
-      {"TallStep", {0, 3, 40}}, // its top, over the lintel
+      {"Step", {0, 0.5f, 31}},   // its face, under the gate's lintel
+      {"TallStep", {0, 3, 40}},  // its top, over the lintel
   };
   const auto px = Render();
   for (const Seen& s : standing) {

@@ -2,17 +2,18 @@
 // blend cube, stickmen, a step label and a start screen) drawn under a real GL context.
 #include <gtest/gtest.h>
 
-#include "game/register.h"
 #include "engine/camera/camera.h"
 #include "engine/physics/physics.h"
 #include "engine/ui/ui.h"
+#include "game/register.h"
 #include "view/offscreen.h"
 #include "view/presenter.h"
 #include "view_test_support.h"
 
 namespace {
 
-constexpr int kW = 270, kH = 480;
+using viewtest::kH;
+using viewtest::kW;
 
 struct SandboxTest : ::testing::Test {
   SandboxTest() : engine(viewtest::ContentOptions()) {

@@ -15,6 +15,9 @@
 
 namespace viewtest {
 
+// The shot the render tests draw: a 1080 × 1920 phone screen at a quarter of its size.
+inline constexpr int kW = 270, kH = 480;
+
 inline engine::EngineOptions ContentOptions() {
   engine::EngineOptions o;
   o.contentDir = STICKSTACK_CONTENT_DIR;

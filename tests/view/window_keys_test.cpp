@@ -12,6 +12,7 @@
 #include "game/ui/screens_game.h"
 #include "runner/input_script.h"
 #include "runner/session.h"
+#include "support/json_file.h"
 #include "view/view.h"
 #include "view_test_support.h"
 
@@ -23,11 +24,6 @@ SDL_Event Key(SDL_Keycode key) {
   e.key.state = SDL_PRESSED;
   e.key.keysym.sym = key;
   return e;
-}
-
-nlohmann::json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return nlohmann::json::parse(in);
 }
 
 const nlohmann::json* Object(const nlohmann::json& dump, const std::string& name) {
@@ -81,7 +77,7 @@ TEST(WindowKeys, KeysPressTheButtonsOnScreenAndReplayAsClicks) {
   EXPECT_EQ(recorded[0].text, "StartButton");
   EXPECT_EQ(recorded[1].text, "PlaySettingsButton");
 
-  const nlohmann::json a = ReadJson(options.dumpState);
+  const nlohmann::json a = testing_support::ReadJsonFile(options.dumpState);
   ASSERT_TRUE(Object(a, "PlayCanvas") && Object(a, "DebugPanel"));
   EXPECT_TRUE((*Object(a, "PlayCanvas"))["active"].get<bool>()) << "Space started the run";
   EXPECT_TRUE((*Object(a, "DebugPanel"))["active"].get<bool>()) << "F2 opened the tuning panel";
@@ -94,7 +90,8 @@ TEST(WindowKeys, KeysPressTheButtonsOnScreenAndReplayAsClicks) {
                               "' --seconds " + seconds + " --dump-state '" + headlessDump + "' > '" +
                               dir.File("headless.txt") + "' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  EXPECT_EQ(a, ReadJson(headlessDump)) << "the window's run and its headless replay end in the same state";
+  EXPECT_EQ(a, testing_support::ReadJsonFile(headlessDump))
+      << "the window's run and its headless replay end in the same state";
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "runner/input_script.h"
 #include "runner/session.h"
+#include "support/json_file.h"
 #include "view/view.h"
 #include "view_test_support.h"
 
@@ -53,11 +54,6 @@ SDL_Event Mouse(Uint32 type, int x, int y) {
     e.button.clicks = 1;
   }
   return e;
-}
-
-nlohmann::json ReadJson(const std::string& path) {
-  std::ifstream in(path);
-  return nlohmann::json::parse(in);
 }
 
 TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
@@ -140,7 +136,7 @@ TEST(WindowLoop, RecordedInputReplaysHeadlessToTheSameDump) {
                               options.record + "' --seconds " + seconds + " --dump-state '" + headlessDump + "' > '" +
                               dir + "/headless.txt' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
-  nlohmann::json a = ReadJson(options.dumpState), b = ReadJson(headlessDump);
+  nlohmann::json a = testing_support::ReadJsonFile(options.dumpState), b = testing_support::ReadJsonFile(headlessDump);
   EXPECT_EQ(a["frame"], b["frame"]);
   EXPECT_EQ(a, b) << "the window's run and its headless replay end in the same state";
 }

@@ -192,9 +192,14 @@ void Animator::OwePose() {
   if (poseSettled_ || bones_.empty()) return;
   const AnimatorState& s = applied_->states[static_cast<size_t>(stateIndex_)];
   const bool fading = InTransition();
+  // A pose still owed means nothing read one of its bones since: they all owe this one still.
+  const bool stillOwed = owed_.owed;
   owed_ = {true, stateIndex_, stateTime_, fading, fading ? fadeElapsed_ / fadeDuration_ : 1.0f};
-  for (const Ref<SceneObject>& bone : bones_)
-    if (SceneObject* o = bone.Get()) Owe(*o, this);
+  if (stillOwed)
+    OweAgain();
+  else
+    for (const Ref<SceneObject>& bone : bones_)
+      if (SceneObject* o = bone.Get()) Owe(*o, this);
   // A finished one-shot clip or a clip-less state holds still: no need to write it again.
   if (!fading && (!s.clip || (!s.clip->loop && stateTime_ >= s.clip->duration))) poseSettled_ = true;
 }

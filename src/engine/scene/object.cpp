@@ -44,9 +44,13 @@ void PoseSource::Owe(SceneObject& bone, PoseSource* source) {
   bone.MarkTransformDirty();
 }
 
-void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) {
+void PoseSource::OweAgain() { owedVersion_ = ++g_transformEpoch; }
+
+void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) const {
   bone.localRotation_ = glm::normalize(localRotation);
   bone.owedPose_ = nullptr;
+  // The version read through this source stays the bone's own: it must not go back.
+  bone.transformVersion_ = std::max(bone.transformVersion_, owedVersion_);
 }
 
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
@@ -157,15 +161,19 @@ SceneObject* SceneObject::FindChild(std::string_view path) const {
 
 void SceneObject::MarkTransformDirty() {
   transformVersion_ = ++g_transformEpoch;
-  if (worldDirty_) return;  // the subtree below is dirty already
+  worldRotationValid_ = false;
+  if (worldDirty_) return;  // the subtree below is dirty already, and keeps no rotation
   worldDirty_ = true;
   parentSpaceValid_ = false;
   for (SceneObject* c : children_) c->MarkTransformDirty();
 }
 
 uint64_t SceneObject::TransformVersion() const {
-  uint64_t v = transformVersion_;
-  for (const SceneObject* o = parent_; o; o = o->parent_) v = std::max(v, o->transformVersion_);
+  uint64_t v = 0;
+  for (const SceneObject* o = this; o; o = o->parent_) {
+    v = std::max(v, o->transformVersion_);
+    if (o->owedPose_) v = std::max(v, o->owedPose_->owedVersion_);
+  }
   return v;
 }
 
@@ -204,8 +212,15 @@ Mat4 SceneObject::WorldToLocal() const { return glm::inverse(LocalToWorld()); }
 Vec3 SceneObject::Position() const { return Vec3(LocalToWorld()[3]); }
 
 Quat SceneObject::Rotation() const {
+  if (worldRotationValid_) return worldRotation_;
   Quat q = LocalRotation();
   for (const SceneObject* o = parent_; o; o = o->parent_) q = o->LocalRotation() * q;
+  // A clean world pose means this object and every ancestor are unchanged since it was worked
+  // out (a change marks the whole subtree dirty), so the product can be kept until the next mark.
+  if (!worldDirty_) {
+    worldRotation_ = q;
+    worldRotationValid_ = true;
+  }
   return q;
 }
 

@@ -28,7 +28,15 @@ class PoseSource {
  protected:
   ~PoseSource() = default;
   static void Owe(SceneObject& bone, PoseSource* source);
-  static void Pay(SceneObject& bone, const Quat& localRotation);
+  // Owes a new pose to bones that still owe this source the last one, unread: they are dirty
+  // already, so only the version their TransformVersion() reads through this source moves, in
+  // place of one version and one dirty mark per bone.
+  void OweAgain();
+  void Pay(SceneObject& bone, const Quat& localRotation) const;
+
+ private:
+  friend class SceneObject;
+  uint64_t owedVersion_ = 0;
 };
 
 class SceneObject : public Tracked {
@@ -165,6 +173,10 @@ class SceneObject : public Tracked {
   mutable bool worldDirty_ = true;
   mutable Mat4 parentSpace_{1.0f};
   mutable bool parentSpaceValid_ = false;
+  // Rotation() as last worked out, kept only while the world pose is clean: the same product in
+  // the same order, so the value read is the one working it out again would give.
+  mutable Quat worldRotation_ = IdentityQuat();
+  mutable bool worldRotationValid_ = false;
   uint64_t transformVersion_ = 0;
   PoseSource* owedPose_ = nullptr;
 

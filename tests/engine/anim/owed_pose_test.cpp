@@ -12,7 +12,7 @@ using engine::Quat;
 using engine::SceneObject;
 using engine::Vec3;
 
-struct Rig {
+struct ArmAndHand {
   SceneObject* root;
   SceneObject* arm;
   SceneObject* hand;  // below the arm, with no animation of its own
@@ -20,8 +20,8 @@ struct Rig {
 };
 
 // "Arm" swings over 2 s; "fade" crossfades back into the swing in 0.5 s.
-Rig MakeRig(engine::Scene& s) {
-  Rig r;
+ArmAndHand MakeArmAndHand(engine::Scene& s) {
+  ArmAndHand r;
   r.root = s.CreateObject("Rig");
   r.arm = s.CreateObject("Arm", r.root);
   r.arm->SetLocalPosition({0, 1, 0});
@@ -44,8 +44,8 @@ TEST(OwedPose, ReadLateOrEveryFrameTheBonesAreTheSame) {
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig watched = MakeRig(s);
-  Rig unwatched = MakeRig(s);
+  ArmAndHand watched = MakeArmAndHand(s);
+  ArmAndHand unwatched = MakeArmAndHand(s);
   for (int f = 0; f < 50; ++f) {
     if (f == 20) {  // a crossfade that starts from a pose nobody has read
       watched.animator->SetTrigger("fade");
@@ -65,7 +65,7 @@ TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig r = MakeRig(s);
+  ArmAndHand r = MakeArmAndHand(s);
   c.Engine().Frame(1.0f / 30);
   c.Engine().Frame(1.0f / 30);
   const Quat set = engine::AngleAxis(45, {0, 0, 1});
@@ -77,13 +77,37 @@ TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
   EXPECT_NE(r.arm->LocalRotation(), glm::normalize(set)) << "the next frame's pose replaces it";
 }
 
+// The physics reads versions every frame and poses only when a version moved: a pose owed frame
+// after frame unread must move the version each frame, and paying it at last must not.
+TEST(OwedPose, AnUnreadPoseMovesTheVersionEveryFrameAndPayingItDoesNot) {
+  testing_support::TempContent c;
+  WriteController(c);
+  engine::RegisterAnimation();
+  engine::Scene& s = c.Engine().NewEmptyScene();
+  ArmAndHand r = MakeArmAndHand(s);
+  uint64_t arm = r.arm->TransformVersion(), hand = r.hand->TransformVersion();
+  for (int f = 0; f < 5; ++f) {
+    c.Engine().Frame(1.0f / 30);
+    EXPECT_GT(r.arm->TransformVersion(), arm) << "frame " << f;
+    EXPECT_GT(r.hand->TransformVersion(), hand) << "frame " << f;
+    arm = r.arm->TransformVersion();
+    hand = r.hand->TransformVersion();
+  }
+  (void)r.hand->Position();  // pays the pose
+  EXPECT_EQ(r.arm->TransformVersion(), arm);
+  EXPECT_EQ(r.hand->TransformVersion(), hand);
+  c.Engine().Frame(1.0f / 30);
+  EXPECT_GT(r.arm->TransformVersion(), arm) << "a paid pose is owed afresh";
+  EXPECT_GT(r.hand->TransformVersion(), hand);
+}
+
 TEST(OwedPose, AnAnimatorDestroyedOwingLeavesItsLastPose) {
   testing_support::TempContent c;
   WriteController(c);
   engine::RegisterAnimation();
   engine::Scene& s = c.Engine().NewEmptyScene();
-  Rig r = MakeRig(s);
-  Rig reference = MakeRig(s);
+  ArmAndHand r = MakeArmAndHand(s);
+  ArmAndHand reference = MakeArmAndHand(s);
   Quat last;
   for (int f = 0; f < 10; ++f) {
     c.Engine().Frame(1.0f / 30);

@@ -294,7 +294,7 @@ TEST(BrokenContent, CheckReportsEachRow) {
   for (auto& e : errors) EXPECT_EQ(e.file.rfind(files.Dir().Path(), 0), 0u) << e.ToString();
 }
 
-int RunBinary(const std::string& args, const TempDir& dir) {
+int RunGameIntoOneFile(const std::string& args, const TempDir& dir) {
   const std::string cmd = std::string(STICKSTACK_BINARY) + " " + args + " >" + dir.File("out.txt") + " 2>&1";
   const int rc = std::system(cmd.c_str());
   return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
@@ -308,10 +308,11 @@ TEST(BrokenContent, TheGameAnswersWhatOnceStoppedItWithTheMessage) {
     if (!rows[i].binary) continue;
     SCOPED_TRACE(rows[i].what);
     const std::string scene = files.Write(rows[i], i);
-    EXPECT_EQ(RunBinary("--check --scene " + scene, out), 1) << out.Read("out.txt");
+    EXPECT_EQ(RunGameIntoOneFile("--check --scene " + scene, out), 1) << out.Read("out.txt");
     EXPECT_NE(out.Read("out.txt").find(files.Blamed(rows[i], i) + ": "), std::string::npos) << out.Read("out.txt");
     EXPECT_NE(out.Read("out.txt").find(rows[i].part), std::string::npos) << out.Read("out.txt");
-    EXPECT_EQ(RunBinary("--headless --seconds 0.1 --prefs " + out.File("prefs.json") + " --scene " + scene, out), 1)
+    EXPECT_EQ(
+        RunGameIntoOneFile("--headless --seconds 0.1 --prefs " + out.File("prefs.json") + " --scene " + scene, out), 1)
         << out.Read("out.txt");
     EXPECT_NE(out.Read("out.txt").find(rows[i].part), std::string::npos) << out.Read("out.txt");
   }
@@ -354,11 +355,11 @@ TEST(BrokenContent, TheLayersAndTheBuildListAreRefusedWithTheirMessage) {
   TempDir dir;
   dir.Write("content/build.json", R"({"scenes": ["scenes/Logo.json", "scenes/Loading.json", "scenes/Level.json"]})");
   dir.Write("content/physics.json", "[]");
-  EXPECT_EQ(RunBinary("--check --content " + dir.File("content"), dir), 1);
+  EXPECT_EQ(RunGameIntoOneFile("--check --content " + dir.File("content"), dir), 1);
   EXPECT_NE(dir.Read("out.txt").find(cases[0].part), std::string::npos) << dir.Read("out.txt");
   EXPECT_EQ(
-      RunBinary("--headless --seconds 0.1 --prefs " + dir.File("prefs.json") + " --content " + dir.File("content"),
-                dir),
+      RunGameIntoOneFile(
+          "--headless --seconds 0.1 --prefs " + dir.File("prefs.json") + " --content " + dir.File("content"), dir),
       2);
   EXPECT_NE(dir.Read("out.txt").find(cases[0].part), std::string::npos) << dir.Read("out.txt");
 }

@@ -38,6 +38,39 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPoseOrTheLocalOne) {
   EXPECT_NEAR(glm::distance(other->Position(), engine::Vec3(1, 2, 1)), 0, 1e-5);
 }
 
+// A world rotation read once is kept while nothing above it changes; every way of changing
+// something above must show at the next read, even changes made with no read in between.
+TEST_F(TransformTest, AWorldRotationReadAgainFollowsEveryChangeAboveIt) {
+  using engine::AngleAxis;
+  using engine::kUp;
+  auto* root = scene_.CreateObject("root");
+  auto* mid = scene_.CreateObject("mid", root);
+  auto* leaf = scene_.CreateObject("leaf", mid);
+  leaf->SetLocalRotation(AngleAxis(10, {1, 0, 0}));
+  auto expect = [&](const char* what) {
+    const engine::Quat q = root->LocalRotation() * (mid->LocalRotation() * leaf->LocalRotation());
+    EXPECT_NEAR(std::abs(glm::dot(leaf->Rotation(), q)), 1, 1e-6) << what;
+  };
+  (void)leaf->Position();  // clean, so the next read is kept
+  expect("first read");
+  root->SetLocalRotation(AngleAxis(30, kUp));
+  expect("the root turned");
+  (void)leaf->Position();
+  expect("read again");
+  mid->SetLocalRotation(AngleAxis(20, kUp));
+  (void)leaf->Rotation();                      // read while dirty
+  root->SetLocalRotation(AngleAxis(50, kUp));  // a second change while the subtree is dirty
+  (void)leaf->Position();
+  expect("two changes, no read between");
+  auto* other = scene_.CreateObject("other");
+  other->SetLocalRotation(AngleAxis(-40, {0, 0, 1}));
+  (void)leaf->Position();
+  (void)leaf->Rotation();
+  mid->SetParent(other, false);
+  const engine::Quat moved = other->LocalRotation() * (mid->LocalRotation() * leaf->LocalRotation());
+  EXPECT_NEAR(std::abs(glm::dot(leaf->Rotation(), moved)), 1, 1e-6) << "a new parent";
+}
+
 TEST_F(TransformTest, PlacingUnderAParentScaledToZeroStaysFinite) {
   auto* panel = scene_.CreateObject("panel");
   panel->SetPosition({10, 0, 0});

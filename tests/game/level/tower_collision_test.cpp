@@ -24,8 +24,8 @@ using testing_support::ArmyScene;
 // An army without stickmen: five empty tower slots (the box stands 5.25 high) and a sphere too
 // small to touch anything. The player's army is a PlayerStickmanArmy; any other army is an
 // enemy's tower to the collider.
-json Army(const std::string& type, const json& fields = json::object(), const std::string& name = "Army",
-          const Vec3& at = {0, 0, 0}) {
+json EmptyArmy(const std::string& type, const json& fields = json::object(), const std::string& name = "Army",
+               const Vec3& at = {0, 0, 0}) {
   json f = {{"startTowerAmount", 0},
             {"startGroundAmount", 0},
             {"defaultRadius", 0.01},
@@ -41,7 +41,7 @@ json Army(const std::string& type, const json& fields = json::object(), const st
 }
 
 // Something on `layer`, parked far below the track until a test moves it into a tower box.
-json Thing(const std::string& name, const std::string& layer, float yScale = 1, bool trigger = false) {
+json ParkedThing(const std::string& name, const std::string& layer, float yScale = 1, bool trigger = false) {
   return {{"name", name},
           {"layer", layer},
           {"position", {0, -50, 0}},
@@ -74,7 +74,7 @@ struct Fixture {
 // Whether the army's hit response is in place: it takes the busy flag when it starts.
 bool HitResponseBuilt() {
   ArmyScene s;
-  s.Load({Army("StickmanArmy")});
+  s.Load({EmptyArmy("StickmanArmy")});
   StickmanArmy* army = s.First<StickmanArmy>();
   army->StartHitResponse(0.1f);
   return army->bWaitingToFinish;
@@ -116,7 +116,7 @@ TEST(TowerCollision, EachTowerReportsItsOwnLayersAndIgnoresTheRest) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.army) + " meets " + c.layer);
     Fixture f;
-    f.Load({Army(c.army), Thing("Thing", c.layer, 0.5f, c.trigger), kFinish});
+    f.Load({EmptyArmy(c.army), ParkedThing("Thing", c.layer, 0.5f, c.trigger), kFinish});
     f.s.Frames(2);
     ASSERT_TRUE(f.BoxOn());
     f.Touch("Thing");
@@ -131,7 +131,7 @@ TEST(TowerCollision, EachTowerReportsItsOwnLayersAndIgnoresTheRest) {
 TEST(TowerCollision, AHitOnThePlayersTowerHandsTheArmyToItsHitResponseAfterTheDelay) {
   const bool responseBuilt = HitResponseBuilt();
   Fixture f;
-  f.Load({Army("PlayerStickmanArmy", {{"hitResponseDelay", 0.4}}), Thing("Door", "Obstacle"), kFinish});
+  f.Load({EmptyArmy("PlayerStickmanArmy", {{"hitResponseDelay", 0.4}}), ParkedThing("Door", "Obstacle"), kFinish});
   f.army->bWaitingToFinish = true;  // a move between ground and tower is under way
   f.Touch("Door");
   f.Remove("Door");
@@ -155,8 +155,8 @@ TEST(TowerCollision, AHitOnThePlayersTowerHandsTheArmyToItsHitResponseAfterTheDe
 
 TEST(TowerCollision, TheBoxStaysOffForTheHitDelayAndReportsNothingMeanwhile) {
   Fixture f;
-  f.Load({Army("PlayerStickmanArmy", {{"hitResponseDelay", 0.5}}), Thing("Door", "Obstacle"),
-          Thing("Step", "StepObstacle", 0.7f), kFinish});
+  f.Load({EmptyArmy("PlayerStickmanArmy", {{"hitResponseDelay", 0.5}}), ParkedThing("Door", "Obstacle"),
+          ParkedThing("Step", "StepObstacle", 0.7f), kFinish});
   f.Touch("Door");
   f.Remove("Door");
   f.army->bRestrictInput = false;  // as the hit response would, to see whether the box reports again
@@ -172,7 +172,7 @@ TEST(TowerCollision, TheBoxStaysOffForTheHitDelayAndReportsNothingMeanwhile) {
 
 TEST(TowerCollision, TheDelayIsTheArmysAtTheMomentOfTheContact) {
   Fixture f;
-  f.Load({Army("PlayerStickmanArmy", {{"hitResponseDelay", 2}}), Thing("Door", "Obstacle"), kFinish});
+  f.Load({EmptyArmy("PlayerStickmanArmy", {{"hitResponseDelay", 2}}), ParkedThing("Door", "Obstacle"), kFinish});
   EXPECT_FLOAT_EQ(f.tower->HitDelay(), 2) << "taken at the build";
   f.army->hitResponseDelay = 0.25f;  // changed later, by a fight or the tuning panel
   f.Touch("Door");
@@ -184,7 +184,7 @@ TEST(TowerCollision, TheDelayIsTheArmysAtTheMomentOfTheContact) {
 
 TEST(TowerCollision, ABeatenArmysBoxStaysOff) {
   Fixture f;
-  f.Load({Army("StickmanArmy"), Thing("Door", "Obstacle")});
+  f.Load({EmptyArmy("StickmanArmy"), ParkedThing("Door", "Obstacle")});
   f.Touch("Door");
   f.Remove("Door");
   f.army->bIsAlive = false;  // the army lost its last stickman during the cool-down
@@ -197,7 +197,8 @@ TEST(TowerCollision, TheWinAndTheLoseSwitchTheBoxOffForGood) {
     for (const bool coolingDown : {true, false}) {
       SCOPED_TRACE(std::string(win ? "win" : "lose") + (coolingDown ? ", during a cool-down" : ", armed"));
       Fixture f;
-      f.Load({Army("PlayerStickmanArmy"), Thing("Door", "Obstacle"), Thing("Step", "StepObstacle"), kFinish});
+      f.Load({EmptyArmy("PlayerStickmanArmy"), ParkedThing("Door", "Obstacle"), ParkedThing("Step", "StepObstacle"),
+              kFinish});
       if (coolingDown) {
         f.Touch("Door");
         f.Remove("Door");
@@ -221,8 +222,8 @@ TEST(TowerCollision, TheWinAndTheLoseSwitchTheBoxOffForGood) {
 TEST(TowerCollision, TwoTowersThatMeetEachStartTheirOwnArmysResponse) {
   Fixture f;
   // The boxes overlap by a little; the armies' own tower slots stay clear of each other's box.
-  f.Load({Army("PlayerStickmanArmy", {{"hitResponseDelay", 0.5}}), Army("StickmanArmy", {}, "Enemy", {0.55f, 0, 0}),
-          kFinish});
+  f.Load({EmptyArmy("PlayerStickmanArmy", {{"hitResponseDelay", 0.5}}),
+          EmptyArmy("StickmanArmy", {}, "Enemy", {0.55f, 0, 0}), kFinish});
   auto* enemy = f.s.Find("Enemy")->GetComponent<StickmanArmy>();
   auto* enemyTower = f.s.Find("Enemy")->GetComponentInChildren<TowerCollision>();
   ASSERT_NE(enemy, f.army);
