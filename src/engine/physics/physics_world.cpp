@@ -106,6 +106,7 @@ PhysicsWorld::PhysicsWorld(Scene& scene, const LayerTable& layers, float fixedSt
   gCompoundCompoundChildShapePairCallback = ChildLayersMeet;
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  capsuleBox_.Install(*dispatcher_);
   filter_ = std::make_unique<PairFilter>();
   broadphase_ = std::make_unique<LayerBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();

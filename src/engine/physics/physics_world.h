@@ -26,6 +26,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/physics/capsule_box_collision.h"
 #include "engine/physics/physics_query.h"
 #include "engine/physics/physics_records.h"
 #include "engine/physics/trigger_tracker.h"
@@ -143,6 +144,7 @@ class PhysicsWorld final : public ScenePhysics {
   LayerTable layers_;
   float fixedStep_;
   std::unique_ptr<btDefaultCollisionConfiguration> config_;
+  physics_detail::CapsuleBoxCollision capsuleBox_;  // in the dispatcher's table: outlives it
   std::unique_ptr<btCollisionDispatcher> dispatcher_;
   std::unique_ptr<btOverlapFilterCallback> filter_;  // outlives the pair cache that calls it
   std::unique_ptr<btBroadphaseInterface> broadphase_;

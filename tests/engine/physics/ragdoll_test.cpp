@@ -214,6 +214,9 @@ TEST_F(RagdollTest, ComingBackToLifeRestoresThePoseAndTheAnimation) {
     rest.emplace_back(b->LocalPosition(), b->LocalRotation());
   }
   Kill(s);
+  // Dead in perfect balance on its two straight legs, a body would stay standing: it is pushed,
+  // as the game throws its dead.
+  s.head->AddForce(Vec3(0, 0, -1), engine::ForceMode::Impulse);
   Step(60);
   ASSERT_LT(s.hips->Position().y, 0.4f);
   s.ragdoll->SetSimulationMode(engine::RagdollSimulationMode::Disabled);
