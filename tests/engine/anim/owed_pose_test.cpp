@@ -39,11 +39,16 @@ void WriteController(testing_support::TempContent& c) {
     "transitions": [{"from": "AnyState", "to": "Swing", "trigger": "fade", "duration": 0.5, "canTransitionToSelf": true}]})");
 }
 
-TEST(OwedPose, ReadLateOrEveryFrameTheBonesAreTheSame) {
-  testing_support::TempContent c;
+// An empty scene whose content has the swing controller.
+engine::Scene& SwingScene(testing_support::TempContent& c) {
   WriteController(c);
   engine::RegisterAnimation();
-  engine::Scene& s = c.Engine().NewEmptyScene();
+  return c.Engine().NewEmptyScene();
+}
+
+TEST(OwedPose, ReadLateOrEveryFrameTheBonesAreTheSame) {
+  testing_support::TempContent c;
+  engine::Scene& s = SwingScene(c);
   ArmAndHand watched = MakeArmAndHand(s);
   ArmAndHand unwatched = MakeArmAndHand(s);
   for (int f = 0; f < 50; ++f) {
@@ -62,9 +67,7 @@ TEST(OwedPose, ReadLateOrEveryFrameTheBonesAreTheSame) {
 
 TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
   testing_support::TempContent c;
-  WriteController(c);
-  engine::RegisterAnimation();
-  engine::Scene& s = c.Engine().NewEmptyScene();
+  engine::Scene& s = SwingScene(c);
   ArmAndHand r = MakeArmAndHand(s);
   c.Engine().Frame(1.0f / 30);
   c.Engine().Frame(1.0f / 30);
@@ -81,9 +84,7 @@ TEST(OwedPose, AWriteAfterTheAnimatorsFrameWins) {
 // after frame unread must move the version each frame, and paying it at last must not.
 TEST(OwedPose, AnUnreadPoseMovesTheVersionEveryFrameAndPayingItDoesNot) {
   testing_support::TempContent c;
-  WriteController(c);
-  engine::RegisterAnimation();
-  engine::Scene& s = c.Engine().NewEmptyScene();
+  engine::Scene& s = SwingScene(c);
   ArmAndHand r = MakeArmAndHand(s);
   uint64_t arm = r.arm->TransformVersion(), hand = r.hand->TransformVersion();
   for (int f = 0; f < 5; ++f) {
@@ -103,9 +104,7 @@ TEST(OwedPose, AnUnreadPoseMovesTheVersionEveryFrameAndPayingItDoesNot) {
 
 TEST(OwedPose, AnAnimatorDestroyedOwingLeavesItsLastPose) {
   testing_support::TempContent c;
-  WriteController(c);
-  engine::RegisterAnimation();
-  engine::Scene& s = c.Engine().NewEmptyScene();
+  engine::Scene& s = SwingScene(c);
   ArmAndHand r = MakeArmAndHand(s);
   ArmAndHand reference = MakeArmAndHand(s);
   Quat last;
