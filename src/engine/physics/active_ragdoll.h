@@ -41,7 +41,7 @@ STICKSTACK_ENUM(RagdollLifeState, Alive, Dead, Frozen)
 enum class RagdollSimulationMode { Active, Kinematic, Disabled };
 STICKSTACK_ENUM(RagdollSimulationMode, Active, Kinematic, Disabled)
 
-class ActiveRagdoll : public Component {
+class ActiveRagdoll final : public Component {
   STICKSTACK_COMPONENT(ActiveRagdoll)
  public:
   Ref<SceneObject> rootBone;  // the bones are found by name below it

@@ -79,6 +79,7 @@ struct BodyRecord {
   std::vector<ColliderRecord*> attached;  // every collider that belongs to this body
   SpringPointState point;
   int jointsOwn = 0, jointsConnected = 0;  // joints on this body, and joints connected to it (last sync)
+  uint64_t claimedAtEpoch = UINT64_MAX;    // the bodies epoch at which a ragdoll part was found to hold it
   bool IsPoint() const { return point.joint != nullptr; }
 };
 

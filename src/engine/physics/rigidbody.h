@@ -27,7 +27,7 @@ enum class ForceMode {
   VelocityChange,  // distance / s, at once, whatever the mass
 };
 
-class Rigidbody : public Component {
+class Rigidbody final : public Component {
   STICKSTACK_COMPONENT(Rigidbody)
  public:
   float mass = 1;

@@ -147,9 +147,13 @@ btRigidBody* PhysicsWorld::EnsureBody(Rigidbody& rb) {
 void PhysicsWorld::SyncBody(BodyRecord& b) {
   Rigidbody* rb = b.component;
   if (!rb) return;
+  // A bone's body taken over by its ragdoll stays out until the rig lets it go, which moves the
+  // epoch; until then there is nothing to look at (a stickman's head is one in every army slot).
+  if (b.claimedAtEpoch == bodiesEpoch_) return;
   if (!rb->IsActiveAndEnabled() || rb->part_) {
     RemoveBody(b);
     b.placed = false;
+    if (rb->part_) b.claimedAtEpoch = bodiesEpoch_;
     return;
   }
   if (!b.created) CreateBody(b);

@@ -4,6 +4,8 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -185,10 +187,21 @@ class SceneObject : public Tracked {
 
 // --- templates -----------------------------------------------------------------------------------
 
+// The component as a T, or null. Lookups run every frame over every stickman's components, and a
+// dynamic_cast walks the class hierarchy of each one it is asked about; a final T can only be
+// the exact type, which one comparison of type_info tells.
+template <class T>
+T* ComponentAs(Component* c) {
+  if constexpr (std::is_final_v<T>)
+    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
+  else
+    return dynamic_cast<T*>(c);
+}
+
 template <class T>
 T* SceneObject::GetComponent() const {
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) return t;
+    if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) return t;
   return nullptr;
 }
 
@@ -196,7 +209,7 @@ template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying()) out.push_back(t);
+    if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying()) out.push_back(t);
   return out;
 }
 
@@ -204,7 +217,7 @@ template <class T, class Visit>
 bool SceneObject::VisitDepthFirst(bool includeInactive, Visit&& visit) const {
   if (!includeInactive && !activeInHierarchy_) return false;
   for (auto& c : components_)
-    if (auto* t = dynamic_cast<T*>(c.get()); t && !c->IsDestroying())
+    if (auto* t = ComponentAs<T>(c.get()); t && !c->IsDestroying())
       if (visit(t)) return true;
   for (SceneObject* child : children_)
     if (child->VisitDepthFirst<T>(includeInactive, visit)) return true;

@@ -129,7 +129,7 @@ T* Scene::FindFirst() const {
   for (auto& o : objects_) {
     if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
     for (auto& c : o->Components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled() && !c->IsDestroying()) return t;
+      if (auto* t = ComponentAs<T>(c.get()); t && c->Enabled() && !c->IsDestroying()) return t;
   }
   return nullptr;
 }
@@ -140,7 +140,7 @@ std::vector<T*> Scene::FindAll() const {
   for (auto& o : objects_) {
     if (!o->ActiveInHierarchy() || o->IsDestroying()) continue;
     for (auto& c : o->Components())
-      if (auto* t = dynamic_cast<T*>(c.get()); t && c->Enabled() && !c->IsDestroying()) out.push_back(t);
+      if (auto* t = ComponentAs<T>(c.get()); t && c->Enabled() && !c->IsDestroying()) out.push_back(t);
   }
   return out;
 }

@@ -27,7 +27,7 @@ class Scene;
 enum class ButtonState { Normal, Pressed, Disabled };
 STICKSTACK_ENUM(ButtonState, Normal, Pressed, Disabled)
 
-class Button : public Component {
+class Button final : public Component {
   STICKSTACK_COMPONENT(Button)
  public:
   Ref<SceneObject> target;

@@ -23,7 +23,7 @@ namespace engine {
 
 class Button;
 
-class Canvas : public Component {
+class Canvas final : public Component {
   STICKSTACK_COMPONENT(Canvas)
  public:
   Vec2 referenceResolution{1080, 1920};

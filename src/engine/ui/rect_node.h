@@ -53,7 +53,7 @@ struct UiBox {
   UiRect ToCanvas() const;
 };
 
-class RectNode : public Component {
+class RectNode final : public Component {
   STICKSTACK_COMPONENT(RectNode)
  public:
   Vec2 anchorMin{0.5f, 0.5f};

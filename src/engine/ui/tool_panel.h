@@ -27,7 +27,7 @@ namespace engine {
 class Button;
 class Scene;
 
-class ToolPanel : public Component {
+class ToolPanel final : public Component {
   STICKSTACK_COMPONENT(ToolPanel)
  public:
   std::string title;

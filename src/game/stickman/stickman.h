@@ -25,7 +25,7 @@ namespace game {
 // Where the ragdoll controller sits below a stickman's root: the body, its rig, the rig's ragdoll.
 inline constexpr int kRagdollPath[] = {0, 1, 1};
 
-class Stickman : public engine::Component {
+class Stickman final : public engine::Component {
   STICKSTACK_COMPONENT(Stickman)
  public:
   // Public state that the army and combat code read and write directly.
