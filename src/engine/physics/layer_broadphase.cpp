@@ -26,11 +26,6 @@ struct LayerBroadphase::Proxy : btBroadphaseProxy {
   int owner = 0;  // the owner key of its object when it was listed (keys are set before)
   bool destroyed = false;
 
-  float SweepMin() const { return m_aabbMin[kSweepAxis]; }
-  float SweepMax() const { return m_aabbMax[kSweepAxis]; }
-  bool Before(const Proxy& o) const {
-    return SweepMin() != o.SweepMin() ? SweepMin() < o.SweepMin() : serial < o.serial;
-  }
 };
 
 LayerBroadphase::LayerBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
@@ -110,13 +105,16 @@ void LayerBroadphase::RegroupAndSort() {
   // Drop the destroyed, and those whose group was changed in place since they were listed.
   for (Group& g : groups_) {
     g.maskUnion = 0;
-    std::erase_if(g.sorted, [&](Proxy* p) {
+    std::erase_if(g.sorted, [&](Entry& e) {
+      Proxy* p = e.proxy;
       if (p->destroyed) return true;
       if (p->m_collisionFilterGroup != g.group) {
         unlisted_.push_back(p);
         return true;
       }
       g.maskUnion |= p->m_collisionFilterMask;
+      e.min = p->m_aabbMin[kSweepAxis];
+      e.max = p->m_aabbMax[kSweepAxis];
       return false;
     });
   }
@@ -125,24 +123,26 @@ void LayerBroadphase::RegroupAndSort() {
       Group& g = GroupFor(p->m_collisionFilterGroup);
       g.maskUnion |= p->m_collisionFilterMask;
       p->owner = OwnerKey(*p);
-      g.sorted.push_back(p);
+      g.sorted.push_back({p->m_aabbMin[kSweepAxis], p->m_aabbMax[kSweepAxis], p->owner, p->serial, p});
     }
   unlisted_.clear();
   for (Group& g : groups_) {
-    std::vector<Proxy*>& v = g.sorted;
+    std::vector<Entry>& v = g.sorted;
     for (size_t i = 1; i < v.size(); ++i) {
-      Proxy* p = v[i];
+      const Entry e = v[i];
       size_t j = i;
-      for (; j > 0 && p->Before(*v[j - 1]); --j) v[j] = v[j - 1];
-      v[j] = p;
+      for (; j > 0 && e.Before(v[j - 1]); --j) v[j] = v[j - 1];
+      v[j] = e;
     }
   }
 }
 
-void LayerBroadphase::Emit(Proxy* p, Proxy* q) {
+void LayerBroadphase::Emit(const Entry& pe, const Entry& qe) {
   // The parts of one ragdoll lie on top of each other: the pair filter would refuse every one of
   // their pairs, step after step.
-  if (p->owner != 0 && p->owner == q->owner) return;
+  if (pe.owner != 0 && pe.owner == qe.owner) return;
+  Proxy* p = pe.proxy;
+  Proxy* q = qe.proxy;
   if (!(p->m_collisionFilterGroup & q->m_collisionFilterMask) ||
       !(q->m_collisionFilterGroup & p->m_collisionFilterMask))
     return;
@@ -152,20 +152,20 @@ void LayerBroadphase::Emit(Proxy* p, Proxy* q) {
 }
 
 void LayerBroadphase::SweepWithin(const Group& g) {
-  const std::vector<Proxy*>& v = g.sorted;
+  const std::vector<Entry>& v = g.sorted;
   for (size_t i = 0; i < v.size(); ++i)
-    for (size_t j = i + 1; j < v.size() && v[j]->SweepMin() <= v[i]->SweepMax(); ++j) Emit(v[i], v[j]);
+    for (size_t j = i + 1; j < v.size() && v[j].min <= v[i].max; ++j) Emit(v[i], v[j]);
 }
 
 void LayerBroadphase::Sweep(const Group& a, const Group& b) {
   // Each overlapping pair once: by the proxy of b that starts within one of a (at or after its
   // start), or by the proxy of a that starts within one of b (strictly after its start).
-  auto scan = [this](const std::vector<Proxy*>& from, const std::vector<Proxy*>& in, bool strictlyAfter) {
-    for (Proxy* p : from) {
-      auto it = std::partition_point(in.begin(), in.end(), [&](const Proxy* q) {
-        return strictlyAfter ? q->SweepMin() <= p->SweepMin() : q->SweepMin() < p->SweepMin();
+  auto scan = [this](const std::vector<Entry>& from, const std::vector<Entry>& in, bool strictlyAfter) {
+    for (const Entry& p : from) {
+      auto it = std::partition_point(in.begin(), in.end(), [&](const Entry& q) {
+        return strictlyAfter ? q.min <= p.min : q.min < p.min;
       });
-      for (; it != in.end() && (*it)->SweepMin() <= p->SweepMax(); ++it) Emit(p, *it);
+      for (; it != in.end() && it->min <= p.max; ++it) Emit(p, *it);
     }
   };
   scan(a.sorted, b.sorted, false);

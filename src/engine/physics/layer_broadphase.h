@@ -43,10 +43,20 @@ class LayerBroadphase final : public btBroadphaseInterface {
 
  private:
   struct Proxy;
+  // A listed proxy, with what the sweep reads of it kept in the list itself: the sweep passes
+  // over runs of an army's proxies that share one owner, and reaching each through its pointer
+  // cost a cache miss for a pair refused at once.
+  struct Entry {
+    float min, max;  // along the track, as of this step's search
+    int owner;
+    uint64_t serial;
+    Proxy* proxy;
+    bool Before(const Entry& o) const { return min != o.min ? min < o.min : serial < o.serial; }
+  };
   struct Group {
     int group = 0;
     int maskUnion = 0;           // of its proxies: a group that meets no other group's is never swept
-    std::vector<Proxy*> sorted;  // by the minimum along the track, then by creation
+    std::vector<Entry> sorted;   // by the minimum along the track, then by creation
   };
   struct Overlap {
     uint64_t first, second;  // creation numbers, smaller first
@@ -60,7 +70,7 @@ class LayerBroadphase final : public btBroadphaseInterface {
   void RegroupAndSort();
   void Sweep(const Group& a, const Group& b);
   void SweepWithin(const Group& g);
-  void Emit(Proxy* p, Proxy* q);
+  void Emit(const Entry& p, const Entry& q);
   void ReleaseDestroyed();
 
   std::unique_ptr<btOverlappingPairCache> cache_;

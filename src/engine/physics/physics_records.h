@@ -48,6 +48,7 @@ struct SpringPointState {
   float restTime = 0;   // seconds spent below the sleeping threshold, as Bullet counts them
   bool asleep = false;
   bool needsBullet = false;  // asked for something a point cannot do (a spin): Bullet's for good
+  float dragKeep = -1, dragDt = -1, dragFactor = 1;  // (1 − damping)^dt, kept for its inputs
 };
 
 struct BodyRecord {

@@ -218,7 +218,14 @@ void PhysicsWorld::StepSpringPoint(JointRecord& j, float dt) {
   // Mass as Bullet holds it (its inverse, and the inverse of that).
   const btScalar invMass = btScalar(1) / std::max(b.mass, 1e-4f);
   const btScalar mass = btScalar(1) / invMass;
-  const btVector3 damped = ToBt(p.velocity) * btPow(btScalar(1) - body.getLinearDamping(), dt);
+  // Bullet's drag factor; a power is dear, and its inputs hardly ever change.
+  const btScalar keep = btScalar(1) - body.getLinearDamping();
+  if (keep != p.dragKeep || dt != p.dragDt) {
+    p.dragKeep = keep;
+    p.dragDt = dt;
+    p.dragFactor = btPow(keep, dt);
+  }
+  const btVector3 damped = ToBt(p.velocity) * p.dragFactor;
   const btVector3 external = ToBt(p.force) * invMass * dt;
   const btScalar fps = btScalar(1) / dt;
   btVector3 velocity(0, 0, 0);
