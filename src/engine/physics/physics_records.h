@@ -106,6 +106,9 @@ struct ColliderRecord {
   std::vector<std::unique_ptr<btBoxShape>> segments;        // of a long static box (see world_sync.cpp)
   std::unique_ptr<btRigidBody> object;                      // Static and Follower
   btTransform childTransform = btTransform::getIdentity();  // Compound
+  // Compound, on the body's own object with uniform scales above, and checked since attached:
+  // its place in the body stays as long as its description does.
+  bool placedOnBody = false;
 };
 
 struct JointRecord {

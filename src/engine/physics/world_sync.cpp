@@ -34,6 +34,14 @@ float BulletDamping(float drag, float dt) {
   return std::clamp(1.0f - std::pow(keep, 1.0f / dt), 0.0f, 1.0f);
 }
 
+bool UniformScalesUp(const SceneObject& o) {
+  for (const SceneObject* p = &o; p; p = p->Parent()) {
+    const Vec3& s = p->LocalScale();
+    if (s.x != s.y || s.y != s.z) return false;
+  }
+  return true;
+}
+
 bool NearlyEqual(const btTransform& a, const btTransform& b) {
   if ((a.getOrigin() - b.getOrigin()).length2() > 1e-12f) return false;
   for (int r = 0; r < 3; ++r)
@@ -447,6 +455,7 @@ void PhysicsWorld::SyncCollider(ColliderRecord& r) {
 void PhysicsWorld::AttachCollider(ColliderRecord& r, BodyRecord* owner, Mode mode) {
   r.mode = mode;
   r.owner = owner;
+  r.placedOnBody = false;
   if (owner) owner->attached.push_back(&r);
   if (mode == Mode::Compound) {
     SceneObject& bo = owner->component->Object();
@@ -508,9 +517,16 @@ void PhysicsWorld::DetachCollider(ColliderRecord& r) {
 
 void PhysicsWorld::PlaceCollider(ColliderRecord& r) {
   SceneObject& o = r.component->Object();
-  const btTransform world = ToBt(o.TransformPoint(r.component->center), o.Rotation());
   if (r.mode == Mode::Compound) {
     SceneObject& bo = r.owner->component->Object();
+    // A collider on its body's own object sits at its scaled centre in the body's frame. With
+    // uniform scales all the way up nothing but the centre and the scale can move it there
+    // (either changes its shape's description, which attaches it anew), however the body moves:
+    // an army's every spring slot is such a body, moved every frame.
+    const bool fixedOnBody = &o == &bo && UniformScalesUp(o);
+    if (fixedOnBody && r.placedOnBody) return;
+    r.placedOnBody = fixedOnBody;
+    const btTransform world = ToBt(o.TransformPoint(r.component->center), o.Rotation());
     const btTransform rel = ToBt(bo.Position(), bo.Rotation()).inverse() * world;
     if (NearlyEqual(rel, r.childTransform)) return;  // the whole body moved, not the collider on it
     r.childTransform = rel;
@@ -523,6 +539,7 @@ void PhysicsWorld::PlaceCollider(ColliderRecord& r) {
     if (!r.owner->kinematic) r.owner->massDirty = true;
     if (r.owner->inWorld) Touch(r.owner->body.get());
   } else if (r.object) {
+    const btTransform world = ToBt(o.TransformPoint(r.component->center), o.Rotation());
     r.object->setWorldTransform(world);
     r.object->setInterpolationWorldTransform(world);
     Touch(r.object.get());

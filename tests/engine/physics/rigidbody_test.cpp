@@ -170,5 +170,49 @@ TEST_F(RigidbodyTest, ScaledObjectsScaleTheirShapes) {
   EXPECT_NEAR(hit.distance, 9, 1e-3f);
 }
 
+TEST_F(RigidbodyTest, AColliderOnTheBodysOwnObjectFollowsItsCentreAndScale) {
+  // The collider's place in its body is kept while only the body moves; a new centre, a new
+  // scale, or a turn under a stretched parent must each move it.
+  SceneObject* parent = Make("Parent", {0, 0, 0});
+  SceneObject* o = Make("Body", {0, 0, 0}, parent);
+  Body(o, true, false);
+  auto* sphere = Sphere(o, 0.25f, false);
+  sphere->center = {1, 0, 0};
+  auto hitsAt = [&](const Vec3& p) {
+    engine::RaycastHit hit;
+    return engine::Physics::Raycast(p + Vec3(0, 10, 0), {0, -1, 0}, 20, engine::kAllLayers, hit) &&
+           hit.collider == sphere;
+  };
+  for (int i = 1; i <= 5; ++i) {
+    o->SetPosition({0, 0, static_cast<float>(i)});
+    Step();
+  }
+  EXPECT_TRUE(hitsAt(o->TransformPoint(sphere->center)));
+
+  const Vec3 before = o->TransformPoint(sphere->center);
+  sphere->center = {2, 0, 0};
+  Step();
+  EXPECT_TRUE(hitsAt(o->TransformPoint(sphere->center)));
+  EXPECT_FALSE(hitsAt(before));
+
+  o->SetLocalScale({2, 2, 2});
+  Step();
+  EXPECT_NEAR(o->TransformPoint(sphere->center).x, 4, 1e-5f);
+  EXPECT_TRUE(hitsAt(o->TransformPoint(sphere->center)));
+
+  o->SetLocalScale({1, 1, 1});
+  parent->SetLocalScale({3, 1, 1});
+  Step();
+  o->SetPosition({0, 0, 1});
+  Step();
+  EXPECT_TRUE(hitsAt(o->TransformPoint(sphere->center)));
+  const Vec3 stretched = o->TransformPoint(sphere->center);
+  o->SetLocalRotation(glm::angleAxis(glm::radians(90.0f), Vec3(0, 1, 0)));
+  Step();
+  ASSERT_GT(glm::length(o->TransformPoint(sphere->center) - stretched), 1);
+  EXPECT_TRUE(hitsAt(o->TransformPoint(sphere->center)));
+  EXPECT_FALSE(hitsAt(stretched));
+}
+
 }  // namespace
 }  // namespace physics_test
