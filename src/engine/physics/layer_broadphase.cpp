@@ -138,9 +138,9 @@ void LayerBroadphase::RegroupAndSort() {
 }
 
 void LayerBroadphase::Emit(const Entry& pe, const Entry& qe) {
-  // The parts of one ragdoll lie on top of each other: the pair filter would refuse every one of
-  // their pairs, step after step.
-  if (pe.owner != 0 && pe.owner == qe.owner) return;
+  // The parts of one ragdoll lie on top of each other, an army's triggers all belong to its
+  // body: the pair filter would refuse every one of their pairs, step after step. The test is
+  // made where the lists are swept, before the call.
   Proxy* p = pe.proxy;
   Proxy* q = qe.proxy;
   if (!(p->m_collisionFilterGroup & q->m_collisionFilterMask) ||
@@ -154,7 +154,8 @@ void LayerBroadphase::Emit(const Entry& pe, const Entry& qe) {
 void LayerBroadphase::SweepWithin(const Group& g) {
   const std::vector<Entry>& v = g.sorted;
   for (size_t i = 0; i < v.size(); ++i)
-    for (size_t j = i + 1; j < v.size() && v[j].min <= v[i].max; ++j) Emit(v[i], v[j]);
+    for (size_t j = i + 1; j < v.size() && v[j].min <= v[i].max; ++j)
+      if (!SameOwner(v[i], v[j])) Emit(v[i], v[j]);
 }
 
 void LayerBroadphase::Sweep(const Group& a, const Group& b) {
@@ -165,7 +166,8 @@ void LayerBroadphase::Sweep(const Group& a, const Group& b) {
       auto it = std::partition_point(in.begin(), in.end(), [&](const Entry& q) {
         return strictlyAfter ? q.min <= p.min : q.min < p.min;
       });
-      for (; it != in.end() && it->min <= p.max; ++it) Emit(p, *it);
+      for (; it != in.end() && it->min <= p.max; ++it)
+        if (!SameOwner(p, *it)) Emit(p, *it);
     }
   };
   scan(a.sorted, b.sorted, false);

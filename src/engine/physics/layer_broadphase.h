@@ -53,6 +53,7 @@ class LayerBroadphase final : public btBroadphaseInterface {
     Proxy* proxy;
     bool Before(const Entry& o) const { return min != o.min ? min < o.min : serial < o.serial; }
   };
+  static bool SameOwner(const Entry& a, const Entry& b) { return a.owner != 0 && a.owner == b.owner; }
   struct Group {
     int group = 0;
     int maskUnion = 0;           // of its proxies: a group that meets no other group's is never swept
