@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "bot/geometry.h"
@@ -93,10 +94,10 @@ struct Sight {
 };
 
 // The names of the screens' buttons the bot presses.
-inline constexpr const char* kStartButton = "StartButton";
-inline constexpr const char* kNextButton = "NextButton";
-inline constexpr const char* kTryAgainButton = "TryAgainButton";
-inline constexpr const char* kTutorialButton = "TutorialButton";
+inline constexpr std::string_view kStartButton = "StartButton";
+inline constexpr std::string_view kNextButton = "NextButton";
+inline constexpr std::string_view kTryAgainButton = "TryAgainButton";
+inline constexpr std::string_view kTutorialButton = "TutorialButton";
 
 // Reads the active scene (an empty sight without one). `dt` is the run's frame time.
 Sight Look(engine::Engine& engine, float dt);

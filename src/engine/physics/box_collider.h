@@ -3,7 +3,7 @@
 
 namespace engine {
 
-class BoxCollider : public Collider {
+class BoxCollider final : public Collider {
   STICKSTACK_COMPONENT(BoxCollider)
  public:
   Vec3 size{1, 1, 1};  // local size, scaled by the object's scale

@@ -7,7 +7,7 @@ namespace engine {
 enum class CapsuleDirection { X = 0, Y = 1, Z = 2 };
 STICKSTACK_ENUM(CapsuleDirection, X, Y, Z)
 
-class CapsuleCollider : public Collider {
+class CapsuleCollider final : public Collider {
   STICKSTACK_COMPONENT(CapsuleCollider)
  public:
   float radius = 0.5f;

@@ -3,7 +3,7 @@
 
 namespace engine {
 
-class SphereCollider : public Collider {
+class SphereCollider final : public Collider {
   STICKSTACK_COMPONENT(SphereCollider)
  public:
   float radius = 0.5f;  // scaled by the largest axis of the object's scale

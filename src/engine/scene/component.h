@@ -24,6 +24,8 @@ class Component : public Tracked {
   SceneObject& Object() const { return *object_; }
   Scene& GetScene() const;
   const ComponentType& Type() const { return *type_; }
+  // Null for a component made without its type (by hand, outside AddComponent<T>()).
+  const ComponentType* TypeIfKnown() const { return type_; }
   const std::string& TypeName() const;
 
   bool Enabled() const { return enabled_; }

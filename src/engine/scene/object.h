@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <typeinfo>
 #include <vector>
 
 #include "engine/core/math.h"
@@ -188,14 +187,15 @@ class SceneObject : public Tracked {
 // --- templates -----------------------------------------------------------------------------------
 
 // The component as a T, or null. Lookups run every frame over every stickman's components, and a
-// dynamic_cast walks the class hierarchy of each one it is asked about; a final T can only be
-// the exact type, which one comparison of type_info tells.
+// dynamic_cast walks the class hierarchy of each one it is asked about, comparing type names as
+// strings; a final T can only be the exact type, which the component's type tells by address.
 template <class T>
 T* ComponentAs(Component* c) {
-  if constexpr (std::is_final_v<T>)
-    return typeid(*c) == typeid(T) ? static_cast<T*>(c) : nullptr;
-  else
-    return dynamic_cast<T*>(c);
+  if constexpr (std::is_final_v<T>) {
+    static_assert(std::is_same_v<typename T::Self, T>, "a final component type names itself in STICKSTACK_COMPONENT");
+    if (const ComponentType* type = c->TypeIfKnown()) return type->tag == T::TypeTag() ? static_cast<T*>(c) : nullptr;
+  }
+  return dynamic_cast<T*>(c);
 }
 
 template <class T>

@@ -381,6 +381,7 @@ struct MethodInfo {
 struct ComponentType {
   std::string name;
   std::type_index type{typeid(void)};
+  const void* tag = nullptr;  // the type's own TypeTag(): one address per type in the program
   std::function<std::unique_ptr<Component>()> create;
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
@@ -578,6 +579,7 @@ const ComponentType& TypeOf() {
     auto* t = new ComponentType();
     t->name = T::kTypeName;
     t->type = std::type_index(typeid(T));
+    t->tag = T::TypeTag();
     if constexpr (!std::is_abstract_v<T>) {
       t->create = [t]() -> std::unique_ptr<Component> {
         auto c = std::make_unique<T>();
@@ -601,9 +603,13 @@ void Register() {
   (ComponentRegistry::Get().Add(TypeOf<Ts>()), ...);
 }
 
-#define STICKSTACK_COMPONENT(TypeName_) \
- public:                                \
-  using Self = TypeName_;               \
-  static constexpr const char* kTypeName = #TypeName_;
+#define STICKSTACK_COMPONENT(TypeName_)                \
+ public:                                               \
+  using Self = TypeName_;                              \
+  static constexpr const char* kTypeName = #TypeName_; \
+  static const void* TypeTag() {                       \
+    static const char tag = 0;                         \
+    return &tag;                                       \
+  }
 
 }  // namespace engine

@@ -21,7 +21,7 @@ class Defensive;
 class Aggresive;
 class Basic;
 
-class EnemyStickmanArmy : public StickmanArmy {
+class EnemyStickmanArmy final : public StickmanArmy {
   STICKSTACK_COMPONENT(EnemyStickmanArmy)
  public:
   EEnemyCombatPreferences combatPreference = EEnemyCombatPreferences::Basic;

@@ -11,7 +11,7 @@ namespace game {
 
 class PlayerStickmanArmy;
 
-class PlayerController : public engine::Component {
+class PlayerController final : public engine::Component {
   STICKSTACK_COMPONENT(PlayerController)
  public:
   // --- properties (the tuning panel's) --------------------------------------------------------

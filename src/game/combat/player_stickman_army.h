@@ -20,7 +20,7 @@ namespace game {
 class EnemyStickmanArmy;
 struct StickmenDistanceInfo;
 
-class PlayerStickmanArmy : public StickmanArmy, public PlayerArmyLink {
+class PlayerStickmanArmy final : public StickmanArmy, public PlayerArmyLink {
   STICKSTACK_COMPONENT(PlayerStickmanArmy)
  public:
   engine::Vec3 startPosition{0, 0, 0};

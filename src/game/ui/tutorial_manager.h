@@ -22,7 +22,7 @@ namespace game {
 
 class PlayerStickmanArmy;
 
-class TutorialManager : public engine::Component {
+class TutorialManager final : public engine::Component {
   STICKSTACK_COMPONENT(TutorialManager)
  public:
   // The stages the tutorial has; key points past these are not used.

@@ -51,6 +51,40 @@ struct Limits : engine::Component {
   }
 };
 
+// Two final types under one name: lookups of a final type go by the type itself.
+struct Plank final : engine::Component {
+  STICKSTACK_COMPONENT(Plank)
+};
+namespace other {
+struct Plank final : engine::Component {
+  STICKSTACK_COMPONENT(Plank)
+};
+}  // namespace other
+
+TEST(Registration, AFinalTypeIsFoundAsItselfHoweverItWasMade) {
+  engine::EngineOptions o;
+  o.contentDir = STICKSTACK_CONTENT_DIR;
+  o.echoLog = false;
+  engine::Engine e(o);
+  engine::Scene& scene = e.NewEmptyScene("Planks");
+  engine::SceneObject* mixed = scene.CreateObject("Mixed");
+  mixed->AddComponent<Twin>();
+  auto* theirs = mixed->AddComponent<other::Plank>();
+  // Made by hand, without its type: found all the same.
+  auto* ours = static_cast<Plank*>(mixed->AddComponent(std::make_unique<Plank>()));
+  EXPECT_EQ(mixed->GetComponent<Plank>(), ours);
+  EXPECT_EQ(mixed->GetComponent<other::Plank>(), theirs);
+  EXPECT_EQ(mixed->GetComponents<Plank>().size(), 1u);
+
+  // Made from its declaration, as a scene file makes it.
+  engine::SceneObject* loaded = scene.CreateObject("Loaded");
+  engine::Component* made = loaded->AddComponent(engine::TypeOf<Plank>().create());
+  EXPECT_EQ(loaded->GetComponent<Plank>(), made);
+  EXPECT_EQ(loaded->GetComponent<other::Plank>(), nullptr);
+  EXPECT_EQ(loaded->GetComponentInChildren<Plank>(), made);
+  EXPECT_EQ(scene.FindAll<other::Plank>(), std::vector<other::Plank*>{theirs});
+}
+
 TEST(Registration, TheSameTypeTwiceChangesNothingAnotherTypeUnderItsNameIsRefused) {
   engine::Register<Twin>();
   engine::Register<Twin>();
