@@ -13,6 +13,11 @@
 //   after_ms           frames once the bodies are put away (the same 10 alive, no ragdoll)
 //   falling_over_after the cost of 40 falling ragdolls: the same army with and without them
 //   falling_over_before the same against the frames before, with the 40 still alive
+//   life_worst_over_median  the worst frame of the ragdolls' life (the knock-out frame and the
+//                      two seconds after it) over that life's median: whether switching them on
+//                      makes a spike of its own beyond what their simulation costs
+//   falling_share_physics_step  the part of the falling frames spent in the physics step
+//                      (Bullet's own step and the spring points), from a run of its own
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -25,6 +30,7 @@
 #include <numeric>
 #include <vector>
 
+#include "engine/core/frame_stages.h"
 #include "engine/engine.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
@@ -135,7 +141,7 @@ struct BenchKnockOut : engine::Component {
 
 void MassKnockOut(benchmark::State& state) {
   double median = 0, knockout = 0, worst = 0, before = 0, falling = 0, after = 0;
-  double ratioWorst = 0, ratioWorstCpu = 0, ratioFallingAfter = 0, ratioFallingBefore = 0;
+  double ratioWorst = 0, ratioWorstCpu = 0, ratioFallingAfter = 0, ratioFallingBefore = 0, ratioLife = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
@@ -179,6 +185,10 @@ void MassKnockOut(benchmark::State& state) {
     std::sort(cpuFrames.begin(), cpuFrames.end());
     ratioWorstCpu += cpuFrames.back() / cpuFrames[cpuFrames.size() / 2];
     const size_t k = kBeforeFrames;
+    std::vector<double> life(frames.begin() + static_cast<long>(k),
+                             frames.begin() + static_cast<long>(k + 1 + kFallingFrames));
+    std::sort(life.begin(), life.end());
+    ratioLife += life.back() / life[life.size() / 2];
     const double runFalling = Mean(frames, k + 1, k + 1 + kFallingFrames);
     const double runAfter = Mean(frames, k + 1 + kFallingFrames + 5, frames.size());  // once put away
     const double runBefore = Mean(frames, 0, k);
@@ -206,6 +216,21 @@ void MassKnockOut(benchmark::State& state) {
   state.counters["after_ms"] = after / n;
   state.counters["falling_over_after"] = ratioFallingAfter / n;
   state.counters["falling_over_before"] = ratioFallingBefore / n;
+  state.counters["life_worst_over_median"] = ratioLife / n;
+  // The stage clock reads the time at every stage's edge: the share comes from a run of its own.
+  if (auto level = MakeLevel(); level && level->army) {
+    engine::Engine& e = *level->engine;
+    auto* knock = level->army->Object().AddComponent<BenchKnockOut>();
+    knock->army = level->army;
+    for (int i = 0; i < kBeforeFrames; ++i) e.Frame(kDt);
+    knock->armed = true;
+    e.Frame(kDt);
+    engine::FrameStageTimes stages;
+    engine::AttachFrameStageTimes(&stages);
+    for (int i = 0; i < kFallingFrames; ++i) e.Frame(kDt);
+    engine::AttachFrameStageTimes(nullptr);
+    state.counters["falling_share_physics_step"] = stages.Share(engine::FrameStage::PhysicsStep);
+  }
 }
 
 BENCHMARK(MassKnockOut)->Iterations(5)->Unit(benchmark::kMillisecond);

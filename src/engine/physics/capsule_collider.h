@@ -1,6 +1,6 @@
 #pragma once
-#include "engine/scene/reflect.h"
 #include "engine/physics/collider.h"
+#include "engine/scene/reflect.h"
 
 namespace engine {
 

@@ -25,7 +25,6 @@ struct LayerBroadphase::Proxy : btBroadphaseProxy {
   uint64_t serial;
   int owner = 0;  // the owner key of its object when it was listed (keys are set before)
   bool destroyed = false;
-
 };
 
 LayerBroadphase::LayerBroadphase() : cache_(std::make_unique<btHashedOverlappingPairCache>()) {}
@@ -163,9 +162,8 @@ void LayerBroadphase::Sweep(const Group& a, const Group& b) {
   // start), or by the proxy of a that starts within one of b (strictly after its start).
   auto scan = [this](const std::vector<Entry>& from, const std::vector<Entry>& in, bool strictlyAfter) {
     for (const Entry& p : from) {
-      auto it = std::partition_point(in.begin(), in.end(), [&](const Entry& q) {
-        return strictlyAfter ? q.min <= p.min : q.min < p.min;
-      });
+      auto it = std::partition_point(in.begin(), in.end(),
+                                     [&](const Entry& q) { return strictlyAfter ? q.min <= p.min : q.min < p.min; });
       for (; it != in.end() && it->min <= p.max; ++it)
         if (!SameOwner(p, *it)) Emit(p, *it);
     }

@@ -56,8 +56,8 @@ class LayerBroadphase final : public btBroadphaseInterface {
   static bool SameOwner(const Entry& a, const Entry& b) { return a.owner != 0 && a.owner == b.owner; }
   struct Group {
     int group = 0;
-    int maskUnion = 0;           // of its proxies: a group that meets no other group's is never swept
-    std::vector<Entry> sorted;   // by the minimum along the track, then by creation
+    int maskUnion = 0;          // of its proxies: a group that meets no other group's is never swept
+    std::vector<Entry> sorted;  // by the minimum along the track, then by creation
   };
   struct Overlap {
     uint64_t first, second;  // creation numbers, smaller first
