@@ -1,6 +1,7 @@
 #include "engine/physics/dynamics_world.h"
 
 #include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
+#include <LinearMath/btTransformUtil.h>
 
 #include <algorithm>
 #include <vector>
@@ -160,8 +161,41 @@ void DynamicsWorld::saveKinematicState(btScalar timeStep) {
     const bool unseen = (body->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) ||
                         (body->getUserIndex2() & kFlagSpringPoint);
     if (unseen && body->getNumConstraintRefs() == 0) continue;
-    body->saveKinematicState(timeStep);
+    if (body->getUserIndex() == kKindBody)
+      SaveStandingKinematicState(*body, *static_cast<BodyRecord*>(body->getUserPointer()), timeStep);
+    else
+      body->saveKinematicState(timeStep);
   }
+}
+
+void DynamicsWorld::SaveStandingKinematicState(btRigidBody& body, BodyRecord& record, btScalar timeStep) {
+  // A kinematic body the sync placed where it stands (both of its poses alike: an army's every
+  // slot anchor, carried along with the army) gets from Bullet a velocity that depends on its
+  // rotation alone: the turn from its basis to itself, which comes out as none, but only after a
+  // matrix inverse, a square root, a normalisation and an arc cosine. That spin is kept for the
+  // basis and worked out again only when the basis or the step changes, so it stays Bullet's to
+  // the bit; the rest is Bullet's saveKinematicState as it stands.
+  const btTransform& now = body.getWorldTransform();
+  const btTransform& before = body.getInterpolationWorldTransform();
+  if (timeStep == btScalar(0) || body.getMotionState() || !(now.getOrigin() == before.getOrigin()) ||
+      !(now.getBasis() == before.getBasis())) {
+    body.saveKinematicState(timeStep);
+    return;
+  }
+  KinematicSpin& spin = record.standingSpin;
+  if (!spin.known || spin.step != timeStep || !(spin.basis == now.getBasis())) {
+    btVector3 linear;
+    btTransformUtil::calculateVelocity(before, now, timeStep, linear, spin.angular);
+    spin.basis = now.getBasis();
+    spin.step = timeStep;
+    spin.known = true;
+  }
+  const btVector3 linear = (now.getOrigin() - before.getOrigin()) / timeStep;
+  body.setLinearVelocity(linear);
+  body.setAngularVelocity(spin.angular);
+  body.setInterpolationLinearVelocity(linear);
+  body.setInterpolationAngularVelocity(spin.angular);
+  body.setInterpolationWorldTransform(now);
 }
 
 void DynamicsWorld::solveConstraints(btContactSolverInfo& solverInfo) {

@@ -9,6 +9,8 @@
 
 namespace engine::physics_detail {
 
+struct BodyRecord;
+
 // Bullet's own island callback finds each island's joints by scanning every joint of the world,
 // once per island. Each ground slot of an army is an island of its own (a spring on a kinematic
 // anchor), so that scan grew with slots × joints and was a tenth of a big army's frame. This
@@ -34,6 +36,7 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
 
  private:
   void Refresh(btCollisionObject* o);  // bounds brought up to date, no longer left behind
+  static void SaveStandingKinematicState(btRigidBody& body, BodyRecord& record, btScalar timeStep);
   struct IslandSolver;
   std::unique_ptr<IslandSolver> islands_;  // kept across steps, as Bullet keeps its own, for its buffers
   uint32_t skippedGroups_ = 0;             // groups of proxies whose bounds were left stale

@@ -51,6 +51,15 @@ struct SpringPointState {
   float dragKeep = -1, dragDt = -1, dragFactor = 1;  // (1 − damping)^dt, kept for its inputs
 };
 
+// The spin Bullet works out for a kinematic body that stands where it was placed, for the
+// basis and step it was worked out with (see DynamicsWorld::SaveStandingKinematicState).
+struct KinematicSpin {
+  bool known = false;
+  btScalar step = 0;
+  btMatrix3x3 basis;
+  btVector3 angular{0, 0, 0};
+};
+
 struct BodyRecord {
   Rigidbody* component = nullptr;
   uint64_t serial = 0;
@@ -80,7 +89,8 @@ struct BodyRecord {
   std::vector<ColliderRecord*> attached;  // every collider that belongs to this body
   SpringPointState point;
   int jointsOwn = 0, jointsConnected = 0;  // joints on this body, and joints connected to it (last sync)
-  uint64_t claimedAtEpoch = UINT64_MAX;    // the bodies epoch at which a ragdoll part was found to hold it
+  KinematicSpin standingSpin;
+  uint64_t claimedAtEpoch = UINT64_MAX;  // the bodies epoch at which a ragdoll part was found to hold it
   bool IsPoint() const { return point.joint != nullptr; }
 };
 
