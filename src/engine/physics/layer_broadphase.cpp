@@ -160,11 +160,21 @@ void LayerBroadphase::SweepWithin(const Group& g) {
 void LayerBroadphase::Sweep(const Group& a, const Group& b) {
   // Each overlapping pair once: by the proxy of b that starts within one of a (at or after its
   // start), or by the proxy of a that starts within one of b (strictly after its start).
+  // `from` is sorted as `in` is, so where each search lands only moves on: it gallops from the
+  // last landing instead of searching the whole list again.
   auto scan = [this](const std::vector<Entry>& from, const std::vector<Entry>& in, bool strictlyAfter) {
+    auto start = in.begin();
     for (const Entry& p : from) {
-      auto it = std::partition_point(in.begin(), in.end(),
-                                     [&](const Entry& q) { return strictlyAfter ? q.min <= p.min : q.min < p.min; });
-      for (; it != in.end() && it->min <= p.max; ++it)
+      const auto before = [&](const Entry& q) { return strictlyAfter ? q.min <= p.min : q.min < p.min; };
+      size_t reach = 1;
+      auto end = start;
+      while (end != in.end() && before(*end)) {
+        start = end;
+        end = static_cast<size_t>(in.end() - end) > reach ? end + static_cast<long>(reach) : in.end();
+        reach *= 2;
+      }
+      start = std::partition_point(start, end, before);
+      for (auto it = start; it != in.end() && it->min <= p.max; ++it)
         if (!SameOwner(p, *it)) Emit(p, *it);
     }
   };
