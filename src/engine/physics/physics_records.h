@@ -90,6 +90,8 @@ struct BodyRecord {
   SpringPointState point;
   int jointsOwn = 0, jointsConnected = 0;  // joints on this body, and joints connected to it (last sync)
   KinematicSpin standingSpin;
+  int depth = 0;                         // of its object in the hierarchy, as of depthHierarchy
+  uint64_t depthHierarchy = 0;           // the hierarchy epoch depth was counted in
   uint64_t claimedAtEpoch = UINT64_MAX;  // the bodies epoch at which a ragdoll part was found to hold it
   bool IsPoint() const { return point.joint != nullptr; }
 };

@@ -155,6 +155,7 @@ class PhysicsWorld final : public ScenePhysics {
   std::vector<std::unique_ptr<ColliderRecord>> colliders_;
   std::vector<std::unique_ptr<JointRecord>> joints_;
   std::vector<std::unique_ptr<RagdollRecord>> ragdolls_;
+  std::vector<std::pair<int, BodyRecord*>> writeOrder_;  // WriteBack's, kept for its room
   // Lookup only (never iterated): the first enabled body of each object.
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   uint64_t bodiesEpoch_ = 1, indexedEpoch_ = 0;

@@ -157,10 +157,18 @@ void PhysicsWorld::PrepareSpringPointDrives(JointRecord& j) {
   const ConfigurableJoint& c = *j.component;
   const BodyRecord& b = *j.point;
   const btRigidBody* other = j.otherBody;
-  const btTransform anchorT = other ? other->getWorldTransform() : btTransform::getIdentity();
-  const btTransform frameA = anchorT * j.frameA;
-  const btVector3 offset = b.body->getWorldTransform() * j.frameB.getOrigin() - frameA.getOrigin();
-  const btVector3 relativeVelocity = ToBt(b.point.velocity) - (other ? other->getLinearVelocity() : btVector3(0, 0, 0));
+  // The pose and velocity only matter to a drive with a cap (an army's have none).
+  bool posed = false;
+  btTransform frameA;
+  btVector3 offset, relativeVelocity;
+  auto pose = [&] {
+    if (posed) return;
+    posed = true;
+    const btTransform anchorT = other ? other->getWorldTransform() : btTransform::getIdentity();
+    frameA = anchorT * j.frameA;
+    offset = b.body->getWorldTransform() * j.frameB.getOrigin() - frameA.getOrigin();
+    relativeVelocity = ToBt(b.point.velocity) - (other ? other->getLinearVelocity() : btVector3(0, 0, 0));
+  };
   const JointDrive* drives[3] = {&c.xDrive, &c.yDrive, &c.zDrive};
   for (int axis = 0; axis < 3; ++axis) {
     const JointDrive& d = *drives[axis];
@@ -170,6 +178,7 @@ void PhysicsWorld::PrepareSpringPointDrives(JointRecord& j) {
     if (!on) continue;
     float stiffness = d.positionSpring, damping = std::max(0.0f, d.positionDamper);
     if (d.maximumForce < std::numeric_limits<float>::max() * 0.5f) {
+      pose();
       const btVector3 axisWorld = frameA.getBasis().getColumn(axis);
       const float along = offset.dot(axisWorld) - c.targetPosition[axis];
       const float speed = relativeVelocity.dot(axisWorld);

@@ -347,18 +347,25 @@ void PhysicsWorld::PlaceBody(BodyRecord& b) {
 }
 
 void PhysicsWorld::WriteBack() {
-  std::vector<std::pair<int, BodyRecord*>> order;
+  std::vector<std::pair<int, BodyRecord*>>& order = writeOrder_;
+  order.clear();
+  const uint64_t hierarchy = SceneObject::HierarchyEpoch();
   for (auto& b : bodies_) {
     if (!b->component || !b->inWorld) continue;
     const bool awake = b->IsPoint() ? !b->point.asleep : b->body->isActive();
     const bool write = b->kinematic ? b->moving : (awake || b->dragged);
     if (!write) continue;
-    int depth = 0;
-    for (const SceneObject* p = b->component->Object().Parent(); p; p = p->Parent()) ++depth;
-    order.emplace_back(depth, b.get());
+    if (b->depthHierarchy != hierarchy) {
+      b->depth = 0;
+      for (const SceneObject* p = b->component->Object().Parent(); p; p = p->Parent()) ++b->depth;
+      b->depthHierarchy = hierarchy;
+    }
+    order.emplace_back(b->depth, b.get());
   }
-  // Parents first, so that a child's local pose is taken against its parent's new pose.
-  std::stable_sort(order.begin(), order.end(), [](auto& x, auto& y) { return x.first < y.first; });
+  // Parents first, so that a child's local pose is taken against its parent's new pose (bodies
+  // at one depth, as an army's slots are, are in order already).
+  const auto shallower = [](auto& x, auto& y) { return x.first < y.first; };
+  if (!std::is_sorted(order.begin(), order.end(), shallower)) std::stable_sort(order.begin(), order.end(), shallower);
   for (auto& [depth, b] : order) {
     SceneObject& o = b->component->Object();
     const btTransform& t = b->body->getWorldTransform();

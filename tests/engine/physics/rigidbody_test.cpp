@@ -214,5 +214,30 @@ TEST_F(RigidbodyTest, AColliderOnTheBodysOwnObjectFollowsItsCentreAndScale) {
   EXPECT_FALSE(hitsAt(stretched));
 }
 
+TEST_F(RigidbodyTest, NestedBodiesAreWrittenBackParentsFirstAfterTheyTradePlaces) {
+  // A child written before its parent would take its local pose against the parent's old pose,
+  // and land where the parent's fall of that step puts it instead of where its body is.
+  SceneObject* upper = Make("Upper", {0, 10, 0});
+  auto* upperBody = Body(upper, false);
+  Sphere(upper, 0.5f, false);
+  SceneObject* lower = Make("Lower", {3, 10, 0}, upper);
+  auto* lowerBody = Body(lower, false);
+  Sphere(lower, 0.5f, false);
+  upperBody->SetVelocity({0, 0, 2});
+  lowerBody->SetVelocity({0, 0, -2});
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < 10; ++i) {
+      Step();
+      ASSERT_LT(glm::length(upper->Position() - upperBody->Position()), 1e-4f) << round << " " << i;
+      ASSERT_LT(glm::length(lower->Position() - lowerBody->Position()), 1e-4f) << round << " " << i;
+    }
+    // The two trade places in the hierarchy: the deeper one is now the other.
+    lower->SetParent(nullptr, true);
+    upper->SetParent(lower, true);
+    std::swap(upper, lower);
+    std::swap(upperBody, lowerBody);
+  }
+}
+
 }  // namespace
 }  // namespace physics_test
