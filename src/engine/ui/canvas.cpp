@@ -55,8 +55,16 @@ void Canvas::Layout() { LayoutBelow(Object(), Rect(), Rect(), false); }
 void Canvas::LayoutBelow(SceneObject& parent, const UiRect& referenceParent, const UiRect& parentLocal,
                          bool firstLayout) {
   for (SceneObject* child : parent.Children()) {
-    if (child->IsDestroying() || child->GetComponent<Canvas>()) continue;
-    RectNode* node = child->GetComponent<RectNode>();
+    if (child->IsDestroying()) continue;
+    // Every node of every screen, every frame: one pass over its components finds both.
+    RectNode* node = nullptr;
+    bool nestedCanvas = false;
+    for (const auto& c : child->Components()) {
+      if (c->IsDestroying()) continue;
+      nestedCanvas = nestedCanvas || ComponentAs<Canvas>(c.get());
+      if (!node) node = ComponentAs<RectNode>(c.get());
+    }
+    if (nestedCanvas) continue;
     if (node) {
       const Vec2 anchor = AnchorPoint(parentLocal, *node);
       if (!node->layoutAnchor_) node->layoutAnchor_ = firstLayout ? AnchorPoint(referenceParent, *node) : anchor;
