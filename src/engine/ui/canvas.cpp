@@ -75,10 +75,11 @@ void Canvas::LayoutBelow(SceneObject& parent, const UiRect& referenceParent, con
         node->layoutAnchor_ = anchor;
       }
     }
-    // Only the sizes matter below; a unit box stands in for the parent's transform.
-    const UiBox refBox = ChildBox({{0, 0}, {1, 1}, referenceParent}, *child, node);
+    // Only the sizes matter below; a unit box stands in for the parent's transform. The
+    // reference sizes only place the first layout's anchors.
+    const UiRect refLocal = firstLayout ? ChildBox({{0, 0}, {1, 1}, referenceParent}, *child, node).local : UiRect{};
     const UiBox box = ChildBox({{0, 0}, {1, 1}, parentLocal}, *child, node);
-    LayoutBelow(*child, refBox.local, box.local, firstLayout);
+    LayoutBelow(*child, refLocal, box.local, firstLayout);
   }
 }
 
