@@ -18,7 +18,17 @@
 //                      makes a spike of its own beyond what their simulation costs
 //   falling_share_physics_step  the part of the falling frames spent in the physics step
 //                      (Bullet's own step and the spring points), from a run of its own
+//
+// BareBulletFall is the physical limit of that fall: the moment every ragdoll has switched on,
+// its bodies (shapes, masses, poses, velocities, damping, friction, filters) and joints are copied
+// into a bare Bullet world, with none of our engine around it, that has only them and the track
+// as one box, and both worlds then play the two seconds of the fall side by side, frame by frame.
+//   game_ms            a frame of the game (the whole frame: the 10 stickmen still running too)
+//   bare_ms            a frame of the bare world (Bullet's own broad phase, contacts and islands;
+//                      its bodies only sleep by Bullet's own two-second rule)
+//   game_over_bare     the two as a ratio; bodies, joints: what the copy holds
 #include <benchmark/benchmark.h>
+#include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <chrono>
@@ -28,10 +38,14 @@
 #include <memory>
 #include <nlohmann/json.hpp>
 #include <numeric>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/core/frame_stages.h"
 #include "engine/engine.h"
+#include "engine/physics/physics_records.h"
+#include "engine/physics/physics_world.h"
+#include "engine/physics/ragdoll_rig.h"
 #include "game/combat/player_stickman_army.h"
 #include "game/flow/event_manager.h"
 #include "game/register.h"
@@ -234,6 +248,168 @@ void MassKnockOut(benchmark::State& state) {
 }
 
 BENCHMARK(MassKnockOut)->Iterations(5)->Unit(benchmark::kMillisecond);
+
+// The ragdolls of a running game and the track under them, copied into a world of plain Bullet.
+struct BareFall {
+  btDefaultCollisionConfiguration config;
+  btCollisionDispatcher dispatcher{&config};
+  btDbvtBroadphase broadphase;
+  btSequentialImpulseConstraintSolver solver;
+  btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+  std::vector<std::unique_ptr<btCollisionShape>> shapes;  // the track's box; the limbs share the game's
+  std::vector<std::unique_ptr<btRigidBody>> bodies;
+  std::vector<std::unique_ptr<btTypedConstraint>> joints;
+
+  // Copies every dynamic ragdoll part, every static solid the parts can touch (one box for a
+  // track built of segments) of `from`, and every joint between two parts copied.
+  explicit BareFall(btDiscreteDynamicsWorld& from) {
+    world.setGravity(from.getGravity());
+    world.getSolverInfo() = from.getSolverInfo();
+    auto isPart = [](const btCollisionObject* o) {
+      const btRigidBody* body = btRigidBody::upcast(o);
+      return o->getUserIndex() == engine::physics_detail::kKindRagdollPart && body && body->getInvMass() > 0;
+    };
+    // Statics the limbs cannot touch (the tower slots' rails, triggers) would only fill the copy.
+    int partGroups = 0, partMasks = 0;
+    for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
+      const btCollisionObject* o = from.getCollisionObjectArray()[i];
+      if (!isPart(o)) continue;
+      partGroups |= o->getBroadphaseHandle()->m_collisionFilterGroup;
+      partMasks |= o->getBroadphaseHandle()->m_collisionFilterMask;
+    }
+    std::unordered_map<const btCollisionObject*, btRigidBody*> copies;
+    for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
+      btCollisionObject* o = from.getCollisionObjectArray()[i];
+      btRigidBody* body = btRigidBody::upcast(o);
+      const bool part = isPart(o);
+      const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+      const bool meetsParts =
+          (proxy->m_collisionFilterGroup & partMasks) != 0 && (partGroups & proxy->m_collisionFilterMask) != 0;
+      if (!body || !o->hasContactResponse()) continue;
+      if (!part && !(o->isStaticObject() && meetsParts)) continue;
+      btCollisionShape* shape = o->getCollisionShape();
+      btTransform pose = o->getWorldTransform();
+      if (shape->isCompound()) {
+        btVector3 lo, hi;
+        shape->getAabb(btTransform::getIdentity(), lo, hi);
+        shapes.push_back(std::make_unique<btBoxShape>((hi - lo) * 0.5f));
+        shape = shapes.back().get();
+        pose = pose * btTransform(btQuaternion::getIdentity(), (hi + lo) * 0.5f);
+      }
+      const float mass = part ? 1.0f / body->getInvMass() : 0.0f;
+      btVector3 inertia(0, 0, 0);
+      if (part) shape->calculateLocalInertia(mass, inertia);
+      btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+      info.m_startWorldTransform = pose;
+      info.m_linearDamping = body->getLinearDamping();
+      info.m_angularDamping = body->getAngularDamping();
+      info.m_friction = body->getFriction();
+      info.m_restitution = body->getRestitution();
+      info.m_rollingFriction = body->getRollingFriction();
+      info.m_linearSleepingThreshold = body->getLinearSleepingThreshold();
+      info.m_angularSleepingThreshold = body->getAngularSleepingThreshold();
+      auto copy = std::make_unique<btRigidBody>(info);
+      copy->setLinearVelocity(body->getLinearVelocity());
+      copy->setAngularVelocity(body->getAngularVelocity());
+      world.addRigidBody(copy.get(), proxy->m_collisionFilterGroup, proxy->m_collisionFilterMask);
+      copies[o] = copy.get();
+      bodies.push_back(std::move(copy));
+      if (part) ++parts;
+    }
+    for (int i = 0; i < from.getNumConstraints(); ++i) {
+      btTypedConstraint* c = from.getConstraint(i);
+      auto a = copies.find(&c->getRigidBodyA()), b = copies.find(&c->getRigidBodyB());
+      if (a == copies.end() || b == copies.end()) continue;
+      if (c->getConstraintType() == HINGE_CONSTRAINT_TYPE) {
+        auto* h = static_cast<btHingeConstraint*>(c);
+        auto copy = std::make_unique<btHingeConstraint>(*a->second, *b->second, h->getAFrame(), h->getBFrame());
+        copy->setLimit(h->getLowerLimit(), h->getUpperLimit(), h->getLimitSoftness(), h->getLimitBiasFactor(),
+                       h->getLimitRelaxationFactor());
+        joints.push_back(std::move(copy));
+      } else if (c->getConstraintType() == CONETWIST_CONSTRAINT_TYPE) {
+        auto* k = static_cast<btConeTwistConstraint*>(c);
+        auto copy = std::make_unique<btConeTwistConstraint>(*a->second, *b->second, k->getAFrame(), k->getBFrame());
+        copy->setLimit(k->getSwingSpan1(), k->getSwingSpan2(), k->getTwistSpan(), k->getLimitSoftness(),
+                       k->getBiasFactor(), k->getRelaxationFactor());
+        copy->setDamping(k->getDamping());
+        joints.push_back(std::move(copy));
+      } else {
+        continue;
+      }
+      world.addConstraint(joints.back().get(), true);
+    }
+  }
+  int parts = 0;
+};
+
+int DynamicRagdollParts(btDiscreteDynamicsWorld& w) {
+  int n = 0;
+  for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
+    const btCollisionObject* o = w.getCollisionObjectArray()[i];
+    if (o->getUserIndex() == engine::physics_detail::kKindRagdollPart && !o->isStaticOrKinematicObject()) ++n;
+  }
+  return n;
+}
+
+void BareBulletFall(benchmark::State& state) {
+  double game = 0, bare = 0, bodies = 0, joints = 0;
+  int runs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto level = MakeLevel();
+    if (!level || !level->army || level->army->GetGroundListCount() != kGround) {
+      state.SkipWithError("the level did not build the army asked for");
+      return;
+    }
+    engine::Engine& e = *level->engine;
+    auto* knock = level->army->Object().AddComponent<BenchKnockOut>();
+    knock->army = level->army;
+    knock->armed = true;
+    engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(e.ActiveScene());
+    if (!physics) {
+      state.SkipWithError("the level has no physics world");
+      return;
+    }
+    btDiscreteDynamicsWorld& dynamics = physics->Dynamics();
+    const int wanted = kGround * engine::RagdollRig::kPartCount;
+    int frames = 0;
+    for (; DynamicRagdollParts(dynamics) < wanted && frames < kFallingFrames; ++frames) e.Frame(kDt);
+    BareFall copy(dynamics);
+    if (copy.parts != wanted || copy.joints.size() != static_cast<size_t>(kGround * 10)) {
+      state.SkipWithError("the knocked-out ragdolls did not all switch on, or did not copy");
+      return;
+    }
+    state.ResumeTiming();
+
+    Clock::duration gameTime{}, bareTime{};
+    for (int i = frames; i < kFallingFrames; ++i) {
+      const auto t0 = Clock::now();
+      e.Frame(kDt);
+      const auto t1 = Clock::now();
+      copy.world.stepSimulation(kDt, 1, physics->FixedStep());
+      gameTime += t1 - t0;
+      bareTime += Clock::now() - t1;
+    }
+
+    state.PauseTiming();
+    const double played = kFallingFrames - frames;
+    game += Ms(gameTime) / played;
+    bare += Ms(bareTime) / played;
+    bodies += static_cast<double>(copy.bodies.size());
+    joints += static_cast<double>(copy.joints.size());
+    ++runs;
+    level.reset();
+    state.ResumeTiming();
+  }
+  const double n = std::max(runs, 1);
+  state.counters["game_ms"] = game / n;
+  state.counters["bare_ms"] = bare / n;
+  state.counters["game_over_bare"] = game / std::max(bare, 1e-9);
+  state.counters["bodies"] = bodies / n;
+  state.counters["joints"] = joints / n;
+}
+
+BENCHMARK(BareBulletFall)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
