@@ -21,8 +21,9 @@
 //
 // BareBulletFall is the physical limit of that fall: the moment every ragdoll has switched on,
 // its bodies (shapes, masses, poses, velocities, damping, friction, filters) and joints are copied
-// into a bare Bullet world, with none of our engine around it, that has only them and the track
-// as one box, and both worlds then play the two seconds of the fall side by side, frame by frame.
+// into a bare Bullet world, with none of our engine around it, that has only them and the static
+// solids they can touch (the track as one box), and both worlds then play the two seconds of the
+// fall side by side, frame by frame.
 //   game_ms            a frame of the game (the whole frame: the 10 stickmen still running too)
 //   bare_ms            a frame of the bare world (Bullet's own broad phase, contacts and islands;
 //                      its bodies only sleep by Bullet's own two-second rule)
