@@ -154,20 +154,29 @@ struct BenchKnockOut : engine::Component {
   }
 };
 
+// The level with the army asked for and the knock-out on it, not yet armed; null once the run
+// is skipped with the reason.
+std::unique_ptr<Level> MakeKnockOutLevel(benchmark::State& state, BenchKnockOut*& knock) {
+  auto level = MakeLevel();
+  if (!level || !level->army || level->army->GetGroundListCount() != kGround) {
+    state.SkipWithError("the level did not build the army asked for");
+    return nullptr;
+  }
+  knock = level->army->Object().AddComponent<BenchKnockOut>();
+  knock->army = level->army;
+  return level;
+}
+
 void MassKnockOut(benchmark::State& state) {
   double median = 0, knockout = 0, worst = 0, before = 0, falling = 0, after = 0;
   double ratioWorst = 0, ratioWorstCpu = 0, ratioFallingAfter = 0, ratioFallingBefore = 0, ratioLife = 0;
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto level = MakeLevel();
-    if (!level || !level->army || level->army->GetGroundListCount() != kGround) {
-      state.SkipWithError("the level did not build the army asked for");
-      return;
-    }
+    BenchKnockOut* knock = nullptr;
+    auto level = MakeKnockOutLevel(state, knock);
+    if (!level) return;
     engine::Engine& e = *level->engine;
-    auto* knock = level->army->Object().AddComponent<BenchKnockOut>();
-    knock->army = level->army;
     state.ResumeTiming();
 
     std::vector<double> frames, cpuFrames;
@@ -233,10 +242,9 @@ void MassKnockOut(benchmark::State& state) {
   state.counters["falling_over_before"] = ratioFallingBefore / n;
   state.counters["life_worst_over_median"] = ratioLife / n;
   // The stage clock reads the time at every stage's edge: the share comes from a run of its own.
-  if (auto level = MakeLevel(); level && level->army) {
+  BenchKnockOut* knock = nullptr;
+  if (auto level = MakeKnockOutLevel(state, knock)) {
     engine::Engine& e = *level->engine;
-    auto* knock = level->army->Object().AddComponent<BenchKnockOut>();
-    knock->army = level->army;
     for (int i = 0; i < kBeforeFrames; ++i) e.Frame(kDt);
     knock->armed = true;
     e.Frame(kDt);
@@ -357,14 +365,10 @@ void BareBulletFall(benchmark::State& state) {
   int runs = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    auto level = MakeLevel();
-    if (!level || !level->army || level->army->GetGroundListCount() != kGround) {
-      state.SkipWithError("the level did not build the army asked for");
-      return;
-    }
+    BenchKnockOut* knock = nullptr;
+    auto level = MakeKnockOutLevel(state, knock);
+    if (!level) return;
     engine::Engine& e = *level->engine;
-    auto* knock = level->army->Object().AddComponent<BenchKnockOut>();
-    knock->army = level->army;
     knock->armed = true;
     engine::PhysicsWorld* physics = engine::PhysicsWorld::Of(e.ActiveScene());
     if (!physics) {
