@@ -258,6 +258,11 @@ void MassKnockOut(benchmark::State& state) {
 
 BENCHMARK(MassKnockOut)->Iterations(5)->Unit(benchmark::kMillisecond);
 
+// A limb of a knocked-out stickman while its ragdoll is on.
+bool IsFallingPart(const btCollisionObject* o) {
+  return o->getUserIndex() == engine::physics_detail::kKindRagdollPart && !o->isStaticOrKinematicObject();
+}
+
 // The ragdolls of a running game and the track under them, copied into a world of plain Bullet.
 struct BareFall {
   btDefaultCollisionConfiguration config;
@@ -274,15 +279,11 @@ struct BareFall {
   explicit BareFall(btDiscreteDynamicsWorld& from) {
     world.setGravity(from.getGravity());
     world.getSolverInfo() = from.getSolverInfo();
-    auto isPart = [](const btCollisionObject* o) {
-      const btRigidBody* body = btRigidBody::upcast(o);
-      return o->getUserIndex() == engine::physics_detail::kKindRagdollPart && body && body->getInvMass() > 0;
-    };
-    // Statics the limbs cannot touch (the tower slots' rails, triggers) would only fill the copy.
+    // Statics the limbs cannot touch would only fill the copy.
     int partGroups = 0, partMasks = 0;
     for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
       const btCollisionObject* o = from.getCollisionObjectArray()[i];
-      if (!isPart(o)) continue;
+      if (!IsFallingPart(o)) continue;
       partGroups |= o->getBroadphaseHandle()->m_collisionFilterGroup;
       partMasks |= o->getBroadphaseHandle()->m_collisionFilterMask;
     }
@@ -290,7 +291,7 @@ struct BareFall {
     for (int i = 0; i < from.getNumCollisionObjects(); ++i) {
       btCollisionObject* o = from.getCollisionObjectArray()[i];
       btRigidBody* body = btRigidBody::upcast(o);
-      const bool part = isPart(o);
+      const bool part = IsFallingPart(o) && body;
       const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
       const bool meetsParts =
           (proxy->m_collisionFilterGroup & partMasks) != 0 && (partGroups & proxy->m_collisionFilterMask) != 0;
@@ -354,8 +355,7 @@ struct BareFall {
 int DynamicRagdollParts(btDiscreteDynamicsWorld& w) {
   int n = 0;
   for (int i = 0; i < w.getNumCollisionObjects(); ++i) {
-    const btCollisionObject* o = w.getCollisionObjectArray()[i];
-    if (o->getUserIndex() == engine::physics_detail::kKindRagdollPart && !o->isStaticOrKinematicObject()) ++n;
+    if (IsFallingPart(w.getCollisionObjectArray()[i])) ++n;
   }
   return n;
 }
@@ -380,7 +380,9 @@ void BareBulletFall(benchmark::State& state) {
     int frames = 0;
     for (; DynamicRagdollParts(dynamics) < wanted && frames < kFallingFrames; ++frames) e.Frame(kDt);
     BareFall copy(dynamics);
-    if (copy.parts != wanted || copy.joints.size() != static_cast<size_t>(kGround * 10)) {
+    // A ragdoll's parts hang in a tree: one joint fewer than parts.
+    if (copy.parts != wanted ||
+        copy.joints.size() != static_cast<size_t>(kGround * (engine::RagdollRig::kPartCount - 1))) {
       state.SkipWithError("the knocked-out ragdolls did not all switch on, or did not copy");
       return;
     }
