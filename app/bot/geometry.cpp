@@ -35,19 +35,22 @@ bool Intersects(const Obb& a, const Box& b) {
   const Vec3 bh = (b.max - b.min) * 0.5f;
   const Vec3 bHalf[3] = {{bh.x, 0, 0}, {0, bh.y, 0}, {0, 0, bh.z}};
   const Vec3 between = a.center - bCenter;
-  Vec3 axes[15];
-  int n = 0;
-  const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (const Vec3& w : world) axes[n++] = w;
-  for (const Vec3& h : a.half) axes[n++] = h;
-  for (const Vec3& h : a.half)
-    for (const Vec3& w : world) axes[n++] = glm::cross(h, w);
-  for (const Vec3& axis : axes) {
+  const auto separates = [&](const Vec3& axis) {
     // A flat box's zero edge, or an edge along a world axis, gives no axis to test.
-    if (glm::dot(axis, axis) < 1e-12f) continue;
+    if (glm::dot(axis, axis) < 1e-12f) return false;
     const float gap = std::abs(glm::dot(between, axis)) - Reach(a.half, axis) - Reach(bHalf, axis);
-    if (gap > 0) return false;
-  }
+    return gap > 0;
+  };
+  // The planner asks mostly about boxes far apart, which the world's axes already part: the
+  // edge crosses are worked out only when those and the box's own axes did not.
+  const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+  for (const Vec3& w : world)
+    if (separates(w)) return false;
+  for (const Vec3& h : a.half)
+    if (separates(h)) return false;
+  for (const Vec3& h : a.half)
+    for (const Vec3& w : world)
+      if (separates(glm::cross(h, w))) return false;
   return true;
 }
 
