@@ -41,11 +41,12 @@ bool Intersects(const Obb& a, const Box& b) {
     const float gap = std::abs(glm::dot(between, axis)) - Reach(a.half, axis) - Reach(bHalf, axis);
     return gap > 0;
   };
-  // The planner asks mostly about boxes far apart, which the world's axes already part: the
-  // edge crosses are worked out only when those and the box's own axes did not.
+  // Any one axis that parts the boxes decides, so the order of the tests changes only how soon
+  // the answer comes. The planner asks mostly about boxes apart along the track (z), then across
+  // it; the edge crosses are worked out only when no other axis parted them.
   const Vec3 world[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
-  for (const Vec3& w : world)
-    if (separates(w)) return false;
+  for (const int i : {2, 0, 1})
+    if (separates(world[i])) return false;
   for (const Vec3& h : a.half)
     if (separates(h)) return false;
   for (const Vec3& h : a.half)
