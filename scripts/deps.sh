@@ -18,6 +18,8 @@ build_packages=(
   libbullet-dev libglm-dev nlohmann-json3-dev
   libsdl2-dev libsdl2-mixer-dev libepoxy-dev libimgui-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  # The native programs' allocator (see CMakeLists.txt).
+  libmimalloc-dev
   # The screens' rounded typeface (content/fonts.json names its file); the window needs it to play
   # and its tests to draw the screens.
   fonts-comfortaa
