@@ -53,7 +53,7 @@ void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) const {
   bone.transformVersion_ = std::max(bone.transformVersion_, owedVersion_);
 }
 
-SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), name_(std::move(name)), id_(id) {}
+SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), id_(id), name_(std::move(name)) {}
 
 SceneObject::~SceneObject() { MarkDead(); }
 

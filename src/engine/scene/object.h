@@ -154,34 +154,36 @@ class SceneObject : public Tracked {
   template <class T, class Visit>
   bool VisitDepthFirst(bool includeInactive, Visit&& visit) const;
 
-  Scene* scene_;
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int id_;
-  int layer_ = 0;
+  // The fields every frame's walks up and down the hierarchy read come first, together, so that
+  // an ancestor or a child costs one or two cache lines; names and tags, which only lookups read,
+  // come last.
+  SceneObject* parent_ = nullptr;
+  uint64_t transformVersion_ = 0;
+  PoseSource* owedPose_ = nullptr;
+  mutable bool worldDirty_ = true;
+  mutable bool parentSpaceValid_ = false;
+  mutable bool worldRotationValid_ = false;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = true;
   bool live_ = false;
   bool destroying_ = false;
-
-  SceneObject* parent_ = nullptr;
+  int layer_ = 0;
   std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
 
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_ = IdentityQuat();
   Vec3 localScale_{1, 1, 1};
   mutable Mat4 localToWorld_{1.0f};
-  mutable bool worldDirty_ = true;
-  mutable Mat4 parentSpace_{1.0f};
-  mutable bool parentSpaceValid_ = false;
   // Rotation() as last worked out, kept only while the world pose is clean: the same product in
   // the same order, so the value read is the one working it out again would give.
   mutable Quat worldRotation_ = IdentityQuat();
-  mutable bool worldRotationValid_ = false;
-  uint64_t transformVersion_ = 0;
-  PoseSource* owedPose_ = nullptr;
+  mutable Mat4 parentSpace_{1.0f};
 
-  std::vector<std::unique_ptr<Component>> components_;
+  Scene* scene_;
+  int id_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 };
 
 // --- templates -----------------------------------------------------------------------------------
