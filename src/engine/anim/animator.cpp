@@ -45,6 +45,7 @@ void Animator::ApplyController() {
   SettlePose();
   applied_ = controller.asset.get();
   parameters_.clear();
+  setTriggers_ = 0;
   if (applied_)
     for (const std::string& name : applied_->parameters) parameters_.push_back({name, false});
   stateIndex_ = -1;
@@ -112,6 +113,7 @@ void Animator::SetTrigger(const std::string& name) {
   SyncController();
   for (AnimatorParameter& p : parameters_)
     if (p.name == name) {
+      if (!p.set) ++setTriggers_;
       p.set = true;
       return;
     }
@@ -122,6 +124,7 @@ void Animator::ResetTrigger(const std::string& name) {
   SyncController();
   for (AnimatorParameter& p : parameters_)
     if (p.name == name) {
+      if (p.set) --setTriggers_;
       p.set = false;
       return;
     }
@@ -157,11 +160,13 @@ bool Animator::FireTransition() {
       AnimatorParameter& trigger = parameters_[static_cast<size_t>(t.trigger)];
       if (!trigger.set || (t.to == stateIndex_ && !t.canTransitionToSelf)) continue;
       trigger.set = false;
+      --setTriggers_;
       StartState(t.to, t.duration);
       return true;
     }
     return false;
   };
+  if (setTriggers_ == 0) return false;
   return fireFirst(applied_->anyStateTransitions) ||
          fireFirst(applied_->stateTransitions[static_cast<size_t>(stateIndex_)]);
 }

@@ -80,6 +80,9 @@ class Animator : public Component, private PoseSource {
  protected:
   std::vector<AnimatorParameter> parameters_;
   std::string currentState_;
+  // How many of parameters_ are set: with none, no transition can fire, and the frame need not
+  // look at them.
+  int setTriggers_ = 0;
 
  private:
   // Brings the runtime state in line with `controller` if the field changed since last applied.
