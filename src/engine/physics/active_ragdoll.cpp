@@ -57,7 +57,7 @@ void ActiveRagdoll::OnDestroy() {
 }
 
 ActiveRagdoll::~ActiveRagdoll() {
-  if (record_) record_->component = nullptr;
+  if (record_) record_->Forget();
 }
 
 void ActiveRagdoll::Build() {

@@ -28,7 +28,7 @@ void Collider::OnDestroy() {
 }
 
 Collider::~Collider() {
-  if (record_) record_->component = nullptr;
+  if (record_) record_->Forget();
 }
 
 }  // namespace engine

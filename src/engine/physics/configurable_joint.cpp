@@ -57,7 +57,7 @@ void ConfigurableJoint::OnDestroy() {
 }
 
 ConfigurableJoint::~ConfigurableJoint() {
-  if (record_) record_->component = nullptr;
+  if (record_) record_->Forget();
 }
 
 }  // namespace engine

@@ -60,9 +60,21 @@ struct KinematicSpin {
   btVector3 angular{0, 0, 0};
 };
 
-struct BodyRecord {
-  Rigidbody* component = nullptr;
+// How every record begins: the component it is for, null once that has gone, and where to note
+// that a record has lost its component, so that the next sync drops it (and only then looks).
+template <class C>
+struct RecordOf {
+  C* component = nullptr;
   uint64_t serial = 0;
+  bool* dropDue = nullptr;
+  // The component is unregistered or destroyed.
+  void Forget() {
+    component = nullptr;
+    if (dropDue) *dropDue = true;
+  }
+};
+
+struct BodyRecord : RecordOf<Rigidbody> {
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
   bool inWorld = false;
@@ -88,7 +100,10 @@ struct BodyRecord {
   Quat moveRotation{1, 0, 0, 0};
   std::vector<ColliderRecord*> attached;  // every collider that belongs to this body
   SpringPointState point;
-  int jointsOwn = 0, jointsConnected = 0;  // joints on this body, and joints connected to it (last sync)
+  // Joints on this body and joints connected to it, as the last sync counted them: the counts
+  // stand only if jointsCountedIn is that count's number (a body no joint names is not visited).
+  int jointsOwn = 0, jointsConnected = 0;
+  uint64_t jointsCountedIn = 0;
   KinematicSpin standingSpin;
   int depth = 0;                         // of its object in the hierarchy, as of depthHierarchy
   uint64_t depthHierarchy = 0;           // the hierarchy epoch depth was counted in
@@ -96,15 +111,13 @@ struct BodyRecord {
   bool IsPoint() const { return point.joint != nullptr; }
 };
 
-struct ColliderRecord {
+struct ColliderRecord : RecordOf<Collider> {
   enum class Mode {
     Detached,  // not in the world
     Static,    // its own static object (no rigid body)
     Follower,  // its own object that follows the transform: a trigger of a body, or any collider of a ragdoll part
     Compound,  // a child of its body's compound shape
   };
-  Collider* component = nullptr;
-  uint64_t serial = 0;
   uint32_t offCount = 0;
   Mode mode = Mode::Detached;
   BodyRecord* owner = nullptr;
@@ -123,9 +136,7 @@ struct ColliderRecord {
   bool placedOnBody = false;
 };
 
-struct JointRecord {
-  ConfigurableJoint* component = nullptr;
-  uint64_t serial = 0;
+struct JointRecord : RecordOf<ConfigurableJoint> {
   std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
   btRigidBody* ownBody = nullptr;
   btRigidBody* otherBody = nullptr;  // nullptr: the world
@@ -148,9 +159,7 @@ struct JointRecord {
   float driveStiffness[3] = {0, 0, 0}, driveDamping[3] = {0, 0, 0};
 };
 
-struct RagdollRecord {
-  ActiveRagdoll* component = nullptr;
-  uint64_t serial = 0;
+struct RagdollRecord : RecordOf<ActiveRagdoll> {
   std::unique_ptr<RagdollRig> rig;
 };
 

@@ -165,6 +165,7 @@ void PhysicsWorld::Register(Rigidbody& rb) {
   auto r = std::make_unique<BodyRecord>();
   r->component = &rb;
   r->serial = NextSerial();
+  r->dropDue = &dropDue_;
   rb.record_ = r.get();
   bodies_.push_back(std::move(r));
   BodiesChanged();
@@ -174,6 +175,7 @@ void PhysicsWorld::Register(Collider& c) {
   auto r = std::make_unique<ColliderRecord>();
   r->component = &c;
   r->serial = NextSerial();
+  r->dropDue = &dropDue_;
   r->offCount = c.offCount_;
   c.record_ = r.get();
   colliders_.push_back(std::move(r));
@@ -183,6 +185,7 @@ void PhysicsWorld::Register(ConfigurableJoint& j) {
   auto r = std::make_unique<JointRecord>();
   r->component = &j;
   r->serial = NextSerial();
+  r->dropDue = &dropDue_;
   j.record_ = r.get();
   joints_.push_back(std::move(r));
 }
@@ -191,28 +194,29 @@ void PhysicsWorld::Register(ActiveRagdoll& a) {
   auto r = std::make_unique<RagdollRecord>();
   r->component = &a;
   r->serial = NextSerial();
+  r->dropDue = &dropDue_;
   a.record_ = r.get();
   ragdolls_.push_back(std::move(r));
 }
 
 void PhysicsWorld::Unregister(Rigidbody& rb) {
-  rb.record_->component = nullptr;
+  rb.record_->Forget();
   rb.record_ = nullptr;
   BodiesChanged();
 }
 
 void PhysicsWorld::Unregister(Collider& c) {
-  c.record_->component = nullptr;
+  c.record_->Forget();
   c.record_ = nullptr;
 }
 
 void PhysicsWorld::Unregister(ConfigurableJoint& j) {
-  j.record_->component = nullptr;
+  j.record_->Forget();
   j.record_ = nullptr;
 }
 
 void PhysicsWorld::Unregister(ActiveRagdoll& a) {
-  a.record_->component = nullptr;
+  a.record_->Forget();
   a.record_ = nullptr;
 }
 

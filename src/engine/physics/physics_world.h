@@ -100,7 +100,7 @@ class PhysicsWorld final : public ScenePhysics {
   // world_sync.cpp
   void SyncForQuery();
   void SyncAll();
-  void DropDeadRecords();  // records whose component went away (checked every sync)
+  void DropDeadRecords();  // records whose component went away (when one has)
   void RebuildBodyIndex();
   void SyncBody(BodyRecord& b);
   void CreateBody(BodyRecord& b);
@@ -159,6 +159,8 @@ class PhysicsWorld final : public ScenePhysics {
   // Lookup only (never iterated): the first enabled body of each object.
   std::unordered_map<const SceneObject*, BodyRecord*> bodyByObject_;
   uint64_t bodiesEpoch_ = 1, indexedEpoch_ = 0;
+  uint64_t jointCount_ = 0;  // the number of the last CountJointRefs
+  bool dropDue_ = false;      // some record has lost its component since the last DropDeadRecords
   uint64_t serial_ = 0;
   bool syncingForStep_ = false;
   uint32_t namedGroups_ = 0;  // the groups of the layers that have a name

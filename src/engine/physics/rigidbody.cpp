@@ -38,7 +38,7 @@ void Rigidbody::OnDestroy() {
 }
 
 Rigidbody::~Rigidbody() {
-  if (record_) record_->component = nullptr;
+  if (record_) record_->Forget();
 }
 
 btRigidBody* Rigidbody::LiveBody() const {

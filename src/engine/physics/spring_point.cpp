@@ -53,12 +53,19 @@ int PhysicsWorld::SpringPointCount() const {
 }
 
 void PhysicsWorld::CountJointRefs() {
-  for (auto& b : bodies_) b->jointsOwn = b->jointsConnected = 0;
+  ++jointCount_;
+  auto counted = [this](BodyRecord& b) -> BodyRecord& {
+    if (b.jointsCountedIn != jointCount_) {
+      b.jointsCountedIn = jointCount_;
+      b.jointsOwn = b.jointsConnected = 0;
+    }
+    return b;
+  };
   for (auto& j : joints_) {
     ConfigurableJoint* c = j->component;
     if (!c || !c->IsActiveAndEnabled()) continue;
-    if (Rigidbody* own = OwnBodyOf(*j); own && own->record_) ++own->record_->jointsOwn;
-    if (Rigidbody* other = c->connectedBody.Get(); other && other->record_) ++other->record_->jointsConnected;
+    if (Rigidbody* own = OwnBodyOf(*j); own && own->record_) ++counted(*own->record_).jointsOwn;
+    if (Rigidbody* other = c->connectedBody.Get(); other && other->record_) ++counted(*other->record_).jointsConnected;
   }
 }
 
@@ -71,7 +78,7 @@ bool PhysicsWorld::CanBeSpringPoint(const JointRecord& j, const Rigidbody* ownRb
   const uint32_t meetable =
       namedGroups_ | static_cast<const physics_detail::DynamicsWorld&>(*dynamics_).PresentGroups();
   if (b.group != 0 && (static_cast<uint32_t>(b.mask) & meetable) != 0) return false;
-  if (b.jointsOwn != 1 || b.jointsConnected != 0) return false;
+  if (b.jointsCountedIn != jointCount_ || b.jointsOwn != 1 || b.jointsConnected != 0) return false;
   const ConfigurableJoint& c = *j.component;
   // With the anchor off the body's origin Bullet's rows would also weigh the body's inertia.
   if (c.anchor != Vec3(0, 0, 0)) return false;

@@ -105,6 +105,8 @@ void PhysicsWorld::SyncAll() {
 }
 
 void PhysicsWorld::DropDeadRecords() {
+  if (!dropDue_) return;
+  dropDue_ = false;
   std::erase_if(ragdolls_, [](auto& r) { return !r->component; });  // a rig leaves the world as it goes
   for (auto& j : joints_)
     if (!j->component) {
