@@ -89,6 +89,8 @@ class PhysicsWorld final : public ScenePhysics {
   // Joints holding their bodies now, whether Bullet or the world steps them.
   int JointsInForce() const { return ConstraintCount() + SpringPointCount(); }
   size_t TouchingTriggerPairs() const { return triggers_.Size(); }
+  // Records kept for bodies, colliders, joints and ragdolls, their components' or not yet dropped.
+  size_t RecordCount() const { return bodies_.size() + colliders_.size() + joints_.size() + ragdolls_.size(); }
 
  private:
   friend class Rigidbody;  // hands a spring point back to Bullet when asked for a spin

@@ -138,6 +138,52 @@ TEST_F(RigidbodyTest, DisabledBodyLeavesItsCollidersStatic) {
   EXPECT_LT(o->Position().y, 2.5f);
 }
 
+// A ball rests on a platform for a while, long after anything else went; then part of it goes.
+// What went leaves Bullet's world, and its records are dropped, although nothing had gone for
+// many steps.
+TEST_F(RigidbodyTest, WhatIsDestroyedLaterLeavesTheWorldWithItsRecords) {
+  enum class Gone { PlatformCollider, PlatformObject, BallBody, BallObject };
+  for (Gone gone : {Gone::PlatformCollider, Gone::PlatformObject, Gone::BallBody, Gone::BallObject}) {
+    SCOPED_TRACE(static_cast<int>(gone));
+    scene_ = &engine_.NewEmptyScene("Physics");
+    SceneObject* platform = Make("Platform", {0, -0.5f, 0});
+    auto* top = Box(platform, {4, 1, 4}, false);
+    SceneObject* ball = Make("Ball", {0, 0.5f, 0});
+    auto* body = Body(ball, false);
+    Sphere(ball, 0.5f, false);
+    SceneObject* marker = Make("Marker", {10, 0, 0});
+    Sphere(marker, 0.5f, false);
+    Step(5);
+    scene_->Destroy(marker);  // one death early on, so the world has had one to drop already
+    Step(30);
+    ASSERT_NEAR(ball->Position().y, 0.5f, 0.05f);
+    const size_t records = World().RecordCount();
+
+    switch (gone) {
+      case Gone::PlatformCollider: scene_->Destroy(top); break;
+      case Gone::PlatformObject: scene_->Destroy(platform); break;
+      case Gone::BallBody: scene_->Destroy(body); break;
+      case Gone::BallObject: scene_->Destroy(ball); break;
+    }
+    Step(25);
+    const size_t dropped = gone == Gone::BallObject ? 2 : 1;  // the ball has a body and a collider
+    EXPECT_EQ(World().RecordCount(), records - dropped);
+    engine::RaycastHit hit;
+    const bool hitsSomething = engine::Physics::Raycast({0, 5, 0}, {0, -1, 0}, 20, engine::kAllLayers, hit);
+    if (gone == Gone::PlatformCollider || gone == Gone::PlatformObject) {
+      EXPECT_LT(ball->Position().y, 0);  // nothing holds it up
+      ASSERT_TRUE(hitsSomething);
+      EXPECT_EQ(hit.collider->Object().Name(), "Ball");
+    } else if (gone == Gone::BallBody) {
+      EXPECT_NEAR(ball->Position().y, 0.5f, 0.05f);  // a static sphere now, where the body left it
+      EXPECT_EQ(ball->GetComponent<engine::SphereCollider>()->AttachedRigidbody(), nullptr);
+    } else {
+      ASSERT_TRUE(hitsSomething);
+      EXPECT_EQ(hit.collider->Object().Name(), "Platform");
+    }
+  }
+}
+
 TEST_F(RigidbodyTest, MovePositionGivesAKinematicBodyVelocity) {
   Ground();
   // A kinematic paddle sweeping into a resting box pushes it; one set by its transform only
