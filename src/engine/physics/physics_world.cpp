@@ -161,64 +161,40 @@ void PhysicsWorld::SetGravity(const Vec3& g) {
 
 // --- registration --------------------------------------------------------------------------------
 
-void PhysicsWorld::Register(Rigidbody& rb) {
-  auto r = std::make_unique<BodyRecord>();
-  r->component = &rb;
-  r->serial = NextSerial();
-  r->dropDue = &dropDue_;
-  rb.record_ = r.get();
-  bodies_.push_back(std::move(r));
-  BodiesChanged();
-}
-
-void PhysicsWorld::Register(Collider& c) {
-  auto r = std::make_unique<ColliderRecord>();
+template <class Record, class C>
+Record& PhysicsWorld::AddRecord(std::vector<std::unique_ptr<Record>>& records, C& c) {
+  auto r = std::make_unique<Record>();
   r->component = &c;
   r->serial = NextSerial();
   r->dropDue = &dropDue_;
-  r->offCount = c.offCount_;
   c.record_ = r.get();
-  colliders_.push_back(std::move(r));
+  records.push_back(std::move(r));
+  return *records.back();
 }
 
-void PhysicsWorld::Register(ConfigurableJoint& j) {
-  auto r = std::make_unique<JointRecord>();
-  r->component = &j;
-  r->serial = NextSerial();
-  r->dropDue = &dropDue_;
-  j.record_ = r.get();
-  joints_.push_back(std::move(r));
-}
-
-void PhysicsWorld::Register(ActiveRagdoll& a) {
-  auto r = std::make_unique<RagdollRecord>();
-  r->component = &a;
-  r->serial = NextSerial();
-  r->dropDue = &dropDue_;
-  a.record_ = r.get();
-  ragdolls_.push_back(std::move(r));
-}
-
-void PhysicsWorld::Unregister(Rigidbody& rb) {
-  rb.record_->Forget();
-  rb.record_ = nullptr;
-  BodiesChanged();
-}
-
-void PhysicsWorld::Unregister(Collider& c) {
+template <class C>
+void PhysicsWorld::ForgetRecord(C& c) {
   c.record_->Forget();
   c.record_ = nullptr;
 }
 
-void PhysicsWorld::Unregister(ConfigurableJoint& j) {
-  j.record_->Forget();
-  j.record_ = nullptr;
+void PhysicsWorld::Register(Rigidbody& rb) {
+  AddRecord(bodies_, rb);
+  BodiesChanged();
 }
 
-void PhysicsWorld::Unregister(ActiveRagdoll& a) {
-  a.record_->Forget();
-  a.record_ = nullptr;
+void PhysicsWorld::Register(Collider& c) { AddRecord(colliders_, c).offCount = c.offCount_; }
+void PhysicsWorld::Register(ConfigurableJoint& j) { AddRecord(joints_, j); }
+void PhysicsWorld::Register(ActiveRagdoll& a) { AddRecord(ragdolls_, a); }
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+  ForgetRecord(rb);
+  BodiesChanged();
 }
+
+void PhysicsWorld::Unregister(Collider& c) { ForgetRecord(c); }
+void PhysicsWorld::Unregister(ConfigurableJoint& j) { ForgetRecord(j); }
+void PhysicsWorld::Unregister(ActiveRagdoll& a) { ForgetRecord(a); }
 
 // --- the step ------------------------------------------------------------------------------------
 

@@ -99,6 +99,13 @@ class PhysicsWorld final : public ScenePhysics {
   using JointRecord = physics_detail::JointRecord;
   using RagdollRecord = physics_detail::RagdollRecord;
 
+  // A new record for `c` at the end of `records`, each pointing at the other; and the record let
+  // go of when its component leaves (dropped at the next sync).
+  template <class Record, class C>
+  Record& AddRecord(std::vector<std::unique_ptr<Record>>& records, C& c);
+  template <class C>
+  static void ForgetRecord(C& c);
+
   // world_sync.cpp
   void SyncForQuery();
   void SyncAll();
