@@ -55,7 +55,13 @@ void PoseSource::Pay(SceneObject& bone, const Quat& localRotation) const {
 
 SceneObject::SceneObject(Scene* scene, std::string name, int id) : scene_(scene), id_(id), name_(std::move(name)) {}
 
-SceneObject::~SceneObject() { MarkDead(); }
+SceneObject::~SceneObject() {
+  MarkDead();
+  // The components go first, while the rest of the object is whole: their destructors may read
+  // it (its name, its transform), and the members declared after components_ would otherwise be
+  // destroyed before them.
+  components_.clear();
+}
 
 // --- activation ------------------------------------------------------------------------------
 
